@@ -1,0 +1,18 @@
+#ifndef LANG_FLOAT_H
+#define LANG_FLOAT_H
+
+namespace lang {
+
+class Float {
+public:
+    static constexpr float MAX_VALUE = 3.40282347e38f;
+    /** The smallest normal float. */
+    static constexpr float MIN_VALUE = 1.17549435e-38f;
+
+    /** Double::parse narrowed to float. */
+    static float parse(const char* text, const char** end = nullptr, int* err = nullptr);
+};
+
+} // namespace lang
+
+#endif

@@ -1,0 +1,16 @@
+#ifndef LUA_LUAEXCEPTION_H
+#define LUA_LUAEXCEPTION_H
+
+#include <lang/Exception.h>
+
+namespace lua {
+
+/** A script error, with the script call stack in its message. */
+class LuaException : public lang::Exception {
+public:
+    using lang::Exception::Exception;
+};
+
+} // namespace lua
+
+#endif
