@@ -1,8 +1,9 @@
 #include <lang/Array.h>
-#include <lang/Object.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
 #include <lang/Tuple.h>
+
+#include "TrackedObject.h"
 
 #include <gtest/gtest.h>
 
@@ -55,20 +56,11 @@ TEST(Array, ResizeFillsAndResetsWithoutShrinking) {
     EXPECT_EQ(cap, a.capacity());
 }
 
-class Counted : public Object {
-public:
-    explicit Counted(int* deaths) : m_deaths(deaths) {}
-    ~Counted() override { ++*m_deaths; }
-
-private:
-    int* m_deaths;
-};
-
 TEST(Array, RemoveReleasesAtOnceAndKeepsOrder) {
     int deaths = 0;
-    Array<Ptr<Counted>> a;
-    Counted* first = new Counted(&deaths);
-    Counted* second = new Counted(&deaths);
+    Array<Ptr<TrackedObject>> a;
+    TrackedObject* first = new TrackedObject(&deaths);
+    TrackedObject* second = new TrackedObject(&deaths);
     a.add(first);
     a.add(second);
     a.remove(0);

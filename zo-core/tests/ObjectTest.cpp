@@ -2,21 +2,15 @@
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 
+#include "TrackedObject.h"
+
 #include <gtest/gtest.h>
 
 using namespace lang;
 
 namespace {
 
-// Counts its own destructions so tests can see exactly when the counting deletes it.
-class Tracked : public Object {
-public:
-    explicit Tracked(int* deaths) : m_deaths(deaths) {}
-    ~Tracked() override { ++*m_deaths; }
-
-private:
-    int* m_deaths;
-};
+using Tracked = TrackedObject;
 
 TEST(Object, ReleaseWithoutReferenceGoesNegativeAndKeepsObject) {
     int deaths = 0;
