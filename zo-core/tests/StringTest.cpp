@@ -78,6 +78,7 @@ TEST(String, RangeOperationsClampToTheEnd) {
     EXPECT_EQ(String("ab"), "a" + String("b"));
     EXPECT_EQ(String("a"), String("a") + static_cast<const char*>(nullptr));
     EXPECT_EQ(String(""), String(nullptr));
+    EXPECT_EQ(String(""), s.assign(nullptr, 0));
 }
 
 TEST(String, ComparesBytesUnsignedAndShorterFirst) {

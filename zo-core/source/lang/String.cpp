@@ -1,6 +1,7 @@
 #include <lang/String.h>
 #include <lang/Array.h>
 #include <lang/Character.h>
+#include <lang/UTFConverter.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +17,48 @@ String::String() : m_size(0), m_capacity(INLINE_CAPACITY) {
 String::String(const char* s) : String() {
     if (s)
         assign(s, std::strlen(s));
+}
+
+namespace {
+
+/** Calls emit(codePoint) for each code point conv decodes, skipping one byte wherever decoding fails. */
+template <class Emit>
+void decodeAll(const Converter& conv, const char* src, int size, Emit emit) {
+    for (int i = 0; i < size;) {
+        int used = 0;
+        int cp = 0;
+        if (conv.decode(src + i, src + size, &used, &cp)) {
+            i += used;
+            emit(cp);
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+String::String(const void* data, int size, const Converter& conv) : String() {
+    if (!data || size <= 0)
+        return;
+    const char* src = static_cast<const char*>(data);
+    const UTFConverter utf8(UTFConverter::ENCODING_UTF8);
+    int total = 0;
+    decodeAll(conv, src, size, [&](int cp) {
+        char scratch[8];
+        int n = 0;
+        utf8.encode(scratch, scratch + sizeof(scratch), &n, cp);
+        total += n;
+    });
+    reserve(total);
+    char* out = this->data();
+    int pos = 0;
+    decodeAll(conv, src, size, [&](int cp) {
+        int n = 0;
+        utf8.encode(out + pos, out + total, &n, cp);
+        pos += n;
+    });
+    setSize(total);
 }
 
 String::String(const String& other) : String() {
@@ -72,7 +115,7 @@ bool String::contains(const char* p) const {
 String& String::assign(const char* s, unsigned n) {
     if (contains(s)) {
         std::memmove(data(), s, n);
-    } else {
+    } else if (n > 0) {
         reserve(n);
         std::memcpy(data(), s, n);
     }
@@ -200,6 +243,43 @@ void String::get(char* buf, int n) const {
     const int count = std::min(m_size, n - 1);
     std::memcpy(buf, c_str(), count);
     buf[count] = 0;
+}
+
+int String::getBytes(void* buf, int n, const Converter& conv) const {
+    char* out = static_cast<char*>(buf);
+    int total = 0;
+    const int SCRATCH = 8; // room for any one code point
+    decodeAll(UTFConverter(UTFConverter::ENCODING_UTF8), c_str(), m_size, [&](int cp) {
+        int bytes = 0;
+        if (n - total >= SCRATCH) {
+            conv.encode(out + total, out + total + SCRATCH, &bytes, cp);
+        } else {
+            // Near the end: encode aside and copy what fits.
+            char scratch[SCRATCH];
+            conv.encode(scratch, scratch + SCRATCH, &bytes, cp);
+            const int fit = std::min(bytes, n - total);
+            if (fit > 0)
+                std::memcpy(out + total, scratch, fit);
+        }
+        total += bytes;
+    });
+    return total;
+}
+
+int String::getUTF16(short* buf, int n) const {
+    if (n < 1)
+        return 0;
+    const int units = getBytes(buf, 2 * n, UTFConverter(UTFConverter::ENCODING_UTF16)) / 2;
+    const int end = std::min(units, n - 1);
+    buf[end] = 0;
+    return end;
+}
+
+String String::fromUTF16(const short* text) {
+    int units = 0;
+    while (text && text[units])
+        ++units;
+    return String(text, 2 * units, UTFConverter(UTFConverter::ENCODING_UTF16));
 }
 
 void String::getChars(int begin, int end, char* dst) const {
