@@ -1,4 +1,5 @@
 find_package(GTest REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 include(GoogleTest)
 
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])

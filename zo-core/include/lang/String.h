@@ -4,6 +4,7 @@
 namespace lang {
 
 template <class T> class Array;
+class Converter;
 
 /**
  * NUL-terminated byte string, UTF-8 by convention. Sizes and positions count
@@ -15,6 +16,11 @@ public:
     String();
     /** A null pointer gives the empty string. */
     String(const char* s);
+    /**
+     * The UTF-8 form of size bytes decoded with conv. Undecodable bytes are
+     * skipped one at a time; null data or size <= 0 gives the empty string.
+     */
+    String(const void* data, int size, const Converter& conv);
     String(const String& other);
     String(String&& other) noexcept;
     ~String();
@@ -56,6 +62,17 @@ public:
     void get(char* buf, int n) const;
     /** Copies the bytes in [begin, end) without a NUL. */
     void getChars(int begin, int end, char* dst) const;
+
+    /**
+     * Encodes the text with conv into at most n bytes of buf, cutting the last
+     * code point if it straddles the limit; no terminator. Returns the bytes
+     * the whole text needs.
+     */
+    int getBytes(void* buf, int n, const Converter& conv) const;
+    /** Native UTF-16 into n units of buf, always terminated; returns the units before the 0. Writes nothing when n < 1. */
+    int getUTF16(short* buf, int n) const;
+    /** The text of the native UTF-16 units up to the first 0 unit; null gives the empty string. */
+    static String fromUTF16(const short* text);
 
     Array<String> split(const String& sep) const;
     String trim() const;

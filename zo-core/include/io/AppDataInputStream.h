@@ -1,0 +1,41 @@
+#ifndef IO_APPDATAINPUTSTREAM_H
+#define IO_APPDATAINPUTSTREAM_H
+
+#include <io/InputStream.h>
+
+#include <cstdio>
+
+namespace io {
+
+/** Input stream over a file in the per-user data folder; the file bundle is never consulted. */
+class AppDataInputStream : public InputStream {
+public:
+    /** The folder of later streams; "" (the start value) uses names unchanged. */
+    static void setRootPath(const lang::String& path);
+
+    /**
+     * Opens the name under the root folder.
+     * @exception IOException "Failed to open {0}" naming the full path, shortened to 128 characters.
+     */
+    explicit AppDataInputStream(const lang::String& name);
+    ~AppDataInputStream();
+
+    AppDataInputStream(const AppDataInputStream&) = delete;
+    AppDataInputStream& operator=(const AppDataInputStream&) = delete;
+
+    int read(void* data, int size) override;
+    bool seek(int offset, SeekMode mode) override;
+    int available() const override;
+    /** The full path. */
+    lang::String toString() const override;
+
+private:
+    static lang::String m_rootPath;
+
+    FILE* m_file;
+    lang::String m_name;
+};
+
+} // namespace io
+
+#endif

@@ -1,0 +1,52 @@
+#ifndef IO_FILEINPUTSTREAM_H
+#define IO_FILEINPUTSTREAM_H
+
+#include <io/InputStream.h>
+
+#include <cstdio>
+
+namespace io {
+
+class FileBundle;
+
+/**
+ * Input stream over a file. When the process-wide bundle lists the name, the
+ * stream reads that entry of its bundle file instead: it starts at the
+ * entry's offset, ends at its size and cannot seek out of it.
+ */
+class FileInputStream : public InputStream {
+public:
+    /**
+     * The bundle consulted by every new stream; set once at start-up and
+     * never owned. Null means plain files only.
+     */
+    static FileBundle* sm_fileBundle;
+
+    /** @exception IOException "Failed to open {0}" naming name, shortened to 128 characters. */
+    explicit FileInputStream(const lang::String& name);
+    ~FileInputStream();
+
+    FileInputStream(const FileInputStream&) = delete;
+    FileInputStream& operator=(const FileInputStream&) = delete;
+
+    int read(void* data, int size) override;
+    int skip(int n) override;
+    bool seek(int offset, SeekMode mode) override;
+    int available() const override;
+    /** The name given to the constructor, also for a bundle entry. */
+    lang::String toString() const override;
+
+private:
+    FILE* m_file;
+    lang::String m_name;
+    int m_bundleOffset;
+    int m_entrySize;
+    int m_left; // bytes left in the bundle entry; -1 for a plain file
+
+    bool inBundle() const { return m_left >= 0; }
+    bool seekInEntry(long long target);
+};
+
+} // namespace io
+
+#endif

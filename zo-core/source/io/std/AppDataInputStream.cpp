@@ -1,0 +1,39 @@
+#include "StdioFile.h"
+
+#include <io/AppDataInputStream.h>
+#include <io/PathName.h>
+
+namespace io {
+
+lang::String AppDataInputStream::m_rootPath;
+
+void AppDataInputStream::setRootPath(const lang::String& path) {
+    m_rootPath = path;
+}
+
+AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullptr), m_name(PathName(m_rootPath, name).toString()) {
+    m_file = StdioFile::openForReading(m_name, m_name);
+}
+
+AppDataInputStream::~AppDataInputStream() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+int AppDataInputStream::read(void* data, int size) {
+    return StdioFile::read(m_file, data, size, m_name);
+}
+
+bool AppDataInputStream::seek(int offset, SeekMode mode) {
+    return StdioFile::seek(m_file, offset, mode);
+}
+
+int AppDataInputStream::available() const {
+    return m_file ? StdioFile::bytesToEnd(m_file, m_name) : 0;
+}
+
+lang::String AppDataInputStream::toString() const {
+    return m_name;
+}
+
+} // namespace io

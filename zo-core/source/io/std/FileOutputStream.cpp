@@ -1,0 +1,25 @@
+#include "SafeFileWriter.h"
+
+#include <io/FileNotFoundException.h>
+#include <io/FileOutputStream.h>
+
+namespace io {
+
+FileOutputStream::FileOutputStream(const lang::String& name) : m_file(SafeFileWriter::create(name)), m_name(name) {
+    if (!m_file)
+        lang::throwError(FileNotFoundException(lang::Format("Failed to open {0} for writing", name)));
+}
+
+FileOutputStream::~FileOutputStream() {
+    delete m_file;
+}
+
+void FileOutputStream::write(const void* data, int size) {
+    m_file->write(data, size, m_name);
+}
+
+lang::String FileOutputStream::toString() const {
+    return m_name;
+}
+
+} // namespace io

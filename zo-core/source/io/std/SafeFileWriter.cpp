@@ -1,0 +1,108 @@
+#include "SafeFileWriter.h"
+
+#include <io/IOException.h>
+#include <lang/Debug.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace io {
+
+namespace {
+
+// A link is followed, so that the file it points to is replaced and the link stays.
+lang::String resolveLink(const lang::String& target) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return target;
+    char* real = realpath(target.c_str(), nullptr);
+    if (!real)
+        return target;
+    lang::String path(real);
+    std::free(real);
+    return path;
+}
+
+// The temporary name holds the target's name, so that searches excluding
+// the target by name exclude it too. Names are unique within the process;
+// O_EXCL steps over leftovers of an earlier process with the same id.
+FILE* createTemporary(const lang::String& path, lang::String* temp) {
+    static std::atomic<unsigned> counter(0);
+    const int ATTEMPTS = 100;
+    for (int i = 0; i < ATTEMPTS; ++i) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof(suffix), ".tmp%ld_%u", static_cast<long>(getpid()), counter++);
+        *temp = path + suffix;
+        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return nullptr;
+        FILE* file = fdopen(fd, "wb");
+        if (!file) {
+            close(fd);
+            unlink(temp->c_str());
+        }
+        return file;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SafeFileWriter* SafeFileWriter::create(const lang::String& target) {
+    const lang::String path = resolveLink(target);
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        return file ? new SafeFileWriter(file, path, lang::String()) : nullptr;
+    }
+    lang::String temp;
+    FILE* file = createTemporary(path, &temp);
+    // A replaced file keeps its permissions, as when it is rewritten in place.
+    if (file && exists)
+        fchmod(fileno(file), st.st_mode & 07777);
+    return file ? new SafeFileWriter(file, path, temp) : nullptr;
+}
+
+SafeFileWriter::SafeFileWriter(FILE* file, const lang::String& target, const lang::String& temp) :
+    m_file(file), m_target(target), m_temp(temp), m_failed(false), m_uncaught(std::uncaught_exceptions()) {}
+
+SafeFileWriter::~SafeFileWriter() {
+    if (m_temp.length() == 0) {
+        std::fclose(m_file);
+    } else if (m_failed || std::uncaught_exceptions() > m_uncaught) {
+        std::fclose(m_file);
+        unlink(m_temp.c_str());
+    } else if (!commit()) {
+        lang::Debug::printf("Failed to save %s, the old file stays\n", m_target.c_str());
+    }
+}
+
+// The data reaches the disk before the rename, so after a crash the target
+// holds either all old or all new bytes.
+bool SafeFileWriter::commit() {
+    const bool synced = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+    const bool closed = std::fclose(m_file) == 0;
+    if (synced && closed && std::rename(m_temp.c_str(), m_target.c_str()) == 0)
+        return true;
+    unlink(m_temp.c_str());
+    return false;
+}
+
+void SafeFileWriter::write(const void* data, int size, const lang::String& name) {
+    const bool written = size >= 0 && (size == 0 || std::fwrite(data, 1, size, m_file) == static_cast<size_t>(size)) && std::fflush(m_file) == 0;
+    if (!written) {
+        m_failed = true;
+        lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));
+    }
+}
+
+} // namespace io

@@ -1,0 +1,367 @@
+#include "IoTestUtil.h"
+#include "TempFolder.h"
+
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <io/FileBundle.h>
+#include <io/FileInputStream.h>
+#include <io/FileNotFoundException.h>
+#include <io/FileOutputStream.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string pattern(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += static_cast<char>(i * 7 % 251);
+    return s;
+}
+
+std::string readAll(io::InputStream& in, int n) {
+    std::string s(n, 0);
+    s.resize(in.read(&s[0], n));
+    return s;
+}
+
+int filesIn(const TempFolder& folder) {
+    int n = 0;
+    for (auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// Runs body in a child process and returns its exit status.
+int inChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct RootsReset {
+    ~RootsReset() {
+        io::AppDataInputStream::setRootPath("");
+        io::AppDataOutputStream::setRootPath("");
+    }
+};
+
+} // namespace
+
+TEST(FileStreamTest, OpenFailuresNameTheFile) {
+    TempFolder folder;
+    const std::string longName = std::string(200, 'm') + "x";
+    EXPECT_EQ("Failed to open missing", thrownMessage([] { io::FileInputStream in("missing"); }));
+    EXPECT_EQ("Failed to open ... " + longName.substr(longName.size() - 124), thrownMessage([&] { io::FileInputStream in(longName.c_str()); }));
+    const std::string exactly128(128, 'q');
+    EXPECT_EQ("Failed to open " + exactly128, thrownMessage([&] { io::FileInputStream in(exactly128.c_str()); }));
+    EXPECT_EQ("Failed to open " + folder.path(), thrownMessage([&] { io::FileInputStream in(folder.path().c_str()); }));
+}
+
+TEST(FileStreamTest, PlainFile) {
+    TempFolder folder;
+    const std::string bytes = pattern(1000);
+    const std::string file = folder.write("plain.bin", bytes);
+    io::FileInputStream in(file.c_str());
+    EXPECT_EQ(lang::String(file.c_str()), in.toString());
+    EXPECT_EQ(1000, in.available());
+    EXPECT_EQ(bytes.substr(0, 600), readAll(in, 600));
+    EXPECT_EQ(400, in.available());
+    EXPECT_EQ(bytes.substr(600, 10), readAll(in, 10));
+    EXPECT_EQ(5, in.skip(5));
+    EXPECT_EQ(385, in.available());
+    EXPECT_TRUE(in.seek(-4, io::InputStream::SEEKMODE_END));
+    EXPECT_EQ(bytes.substr(996), readAll(in, 100));
+    EXPECT_EQ(0, in.read(nullptr, 0));
+    EXPECT_EQ(0, readAll(in, 10).size());
+    EXPECT_TRUE(in.seek(10, io::InputStream::SEEKMODE_SET));
+    EXPECT_TRUE(in.seek(-3, io::InputStream::SEEKMODE_CUR));
+    EXPECT_EQ(bytes.substr(7, 3), readAll(in, 3));
+    EXPECT_FALSE(in.seek(-20, io::InputStream::SEEKMODE_SET));
+    EXPECT_FALSE(in.seek(0, static_cast<io::InputStream::SeekMode>(7)));
+    EXPECT_EQ(990, in.available());
+}
+
+TEST(FileStreamTest, BundleEntry) {
+    TempFolder folder;
+    const std::string bytes = pattern(6000);
+    const std::string bundleFile = folder.write("data.bnd", bytes);
+    io::FileBundle bundle;
+    bundle.addFile("img/a.png", bundleFile.c_str(), 5000, 100);
+    bundle.addFile("img/missing.png", folder.path("none.bnd").c_str(), 0, 10);
+    BundleInstalled installed(&bundle);
+
+    io::FileInputStream in("img/a.png");
+    EXPECT_EQ(lang::String("img/a.png"), in.toString());
+    EXPECT_EQ(100, in.available());
+    EXPECT_EQ(bytes.substr(5000, 100), readAll(in, 150));
+    EXPECT_EQ(0, readAll(in, 10).size());
+    EXPECT_TRUE(in.seek(10, io::InputStream::SEEKMODE_SET));
+    EXPECT_EQ(90, in.available());
+    EXPECT_TRUE(in.seek(-4, io::InputStream::SEEKMODE_END));
+    EXPECT_EQ(4, in.available());
+    EXPECT_EQ(4, in.skip(10));
+    EXPECT_EQ(0, in.available());
+
+    EXPECT_EQ("Failed to open img/missing.png", thrownMessage([] { io::FileInputStream missing("img/missing.png"); }));
+}
+
+TEST(FileStreamTest, BundleEntryCannotBeLeft) {
+    TempFolder folder;
+    const std::string bytes = pattern(6000);
+    io::FileBundle bundle;
+    bundle.addFile("e", folder.write("data.bnd", bytes).c_str(), 5000, 100);
+    BundleInstalled installed(&bundle);
+
+    io::FileInputStream in("e");
+    EXPECT_TRUE(in.seek(30, io::InputStream::SEEKMODE_SET));
+    struct Case {
+        int offset;
+        io::InputStream::SeekMode mode;
+    } refused[] = {{-1, io::InputStream::SEEKMODE_SET},
+                   {101, io::InputStream::SEEKMODE_SET},
+                   {-31, io::InputStream::SEEKMODE_CUR},
+                   {71, io::InputStream::SEEKMODE_CUR},
+                   {1, io::InputStream::SEEKMODE_END},
+                   {-101, io::InputStream::SEEKMODE_END},
+                   {0, static_cast<io::InputStream::SeekMode>(3)}};
+    for (const Case& c : refused) {
+        EXPECT_FALSE(in.seek(c.offset, c.mode)) << c.offset << " " << c.mode;
+        EXPECT_EQ(70, in.available());
+    }
+    EXPECT_EQ(bytes.substr(5030, 2), readAll(in, 2));
+    EXPECT_EQ(-32, in.skip(-500));
+    EXPECT_EQ(100, in.available());
+    EXPECT_EQ(bytes.substr(5000, 100), readAll(in, 1000));
+    EXPECT_TRUE(in.seek(-100, io::InputStream::SEEKMODE_END));
+    EXPECT_EQ(100, in.available());
+}
+
+TEST(FileStreamTest, OutputReplacesTheFileWhenDone) {
+    TempFolder folder;
+    const std::string file = folder.write("save.lua", "old contents");
+    chmod(file.c_str(), 0640);
+    {
+        io::FileOutputStream out(file.c_str());
+        EXPECT_EQ(lang::String(file.c_str()), out.toString());
+        out.write("new", 3);
+        out.write(" bytes", 6);
+        EXPECT_EQ("old contents", TempFolder::read(file));
+    }
+    EXPECT_EQ("new bytes", TempFolder::read(file));
+    EXPECT_EQ(1, filesIn(folder));
+    struct stat st;
+    ASSERT_EQ(0, stat(file.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+
+    {
+        io::FileOutputStream created(folder.path("new.txt").c_str());
+        created.write("x", 1);
+        created.write(nullptr, 0);
+    }
+    EXPECT_EQ("x", TempFolder::read(folder.path("new.txt")));
+    {
+        io::FileOutputStream empty(folder.path("empty.txt").c_str());
+    }
+    EXPECT_EQ("", TempFolder::read(folder.path("empty.txt")));
+    EXPECT_EQ(3, filesIn(folder));
+}
+
+TEST(FileStreamTest, NegativeWriteSizeFailsTheSave) {
+    TempFolder folder;
+    const std::string file = folder.write("save.lua", "old");
+    {
+        io::FileOutputStream out(file.c_str());
+        out.write("new", 3);
+        EXPECT_EQ("Failed to write -1 bytes to " + file, thrownMessage([&] { out.write("x", -1); }));
+    }
+    EXPECT_EQ("old", TempFolder::read(file));
+    EXPECT_EQ(1, filesIn(folder));
+}
+
+TEST(FileStreamTest, OutputFollowsLinks) {
+    TempFolder folder;
+    const std::string target = folder.write("target.txt", "old");
+    const std::string link = folder.path("link.txt");
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    {
+        io::FileOutputStream out(link.c_str());
+        out.write("new", 3);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ("new", TempFolder::read(target));
+}
+
+TEST(FileStreamTest, OutputKeepsTheOldFileWhenUnwinding) {
+    TempFolder folder;
+    const std::string file = folder.write("save.lua", "old contents");
+    try {
+        io::FileOutputStream out(file.c_str());
+        out.write("half", 4);
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ("old contents", TempFolder::read(file));
+    EXPECT_EQ(1, filesIn(folder));
+}
+
+TEST(FileStreamTest, OutputKeepsTheOldFileAfterAFailedWrite) {
+    TempFolder folder;
+    const std::string file = folder.write("save.lua", "old contents");
+    const int status = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        io::FileOutputStream out(file.c_str());
+        out.write("start", 5);
+        const std::string big(1000, 'b');
+        if (thrownMessage([&] { out.write(big.data(), 1000); }) != "Failed to write 1000 bytes to " + file)
+            return 2;
+        return 0; // the stream is destroyed normally after the failure
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("old contents", TempFolder::read(file));
+    EXPECT_EQ(1, filesIn(folder));
+}
+
+TEST(FileStreamTest, OutputSurvivesACrashMidSave) {
+    TempFolder folder;
+    const std::string old = pattern(4000);
+    const std::string file = folder.write("level.lua", old);
+    const int status = inChild([&] {
+        io::FileOutputStream out(file.c_str());
+        out.write(old.data(), 2000);
+        _exit(7);
+        return 0;
+    });
+    EXPECT_EQ(7, status);
+    EXPECT_EQ(old, TempFolder::read(file));
+}
+
+TEST(FileStreamTest, OutputToDevicesIsInPlace) {
+    EXPECT_EQ("Failed to write 10 bytes to /dev/full", thrownMessage([] {
+        io::FileOutputStream out("/dev/full");
+        out.write("0123456789", 10);
+    }));
+    {
+        io::FileOutputStream out("/dev/null");
+        out.write("discarded", 9);
+    }
+    struct stat st;
+    ASSERT_EQ(0, stat("/dev/null", &st));
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST(FileStreamTest, OutputOpenFailure) {
+    TempFolder folder;
+    const std::string name = folder.path("no/such/folder/") + std::string(150, 'n');
+    try {
+        io::FileOutputStream out(name.c_str());
+        FAIL();
+    } catch (const io::FileNotFoundException& e) {
+        EXPECT_EQ("Failed to open " + name + " for writing", e.getMessage().format().c_str());
+    }
+}
+
+TEST(AppDataStreamTest, RootsAreIndependentAndJoined) {
+    RootsReset reset;
+    TempFolder in;
+    TempFolder out;
+    in.write("settings.lua", "saved");
+    io::AppDataInputStream::setRootPath(in.path().c_str());
+    io::AppDataOutputStream::setRootPath(out.path().c_str());
+    for (const char* name : {"settings.lua", "/settings.lua"}) {
+        io::AppDataInputStream stream(name);
+        EXPECT_EQ(lang::String(in.path("settings.lua").c_str()), stream.toString());
+        EXPECT_EQ("saved", readAll(stream, 100));
+    }
+    {
+        io::AppDataOutputStream stream("/highscores.lua");
+        EXPECT_EQ(lang::String(out.path("highscores.lua").c_str()), stream.toString());
+        stream.write("score", 5);
+    }
+    EXPECT_EQ("score", TempFolder::read(out.path("highscores.lua")));
+    EXPECT_FALSE(std::filesystem::exists(in.path("highscores.lua")));
+}
+
+TEST(AppDataStreamTest, EmptyRootUsesTheNameUnchanged) {
+    TempFolder folder;
+    folder.write("settings.lua", "saved");
+    const std::string relative = std::filesystem::relative(folder.path("settings.lua")).string();
+    io::AppDataInputStream stream(relative.c_str());
+    EXPECT_EQ(lang::String(relative.c_str()), stream.toString());
+    EXPECT_EQ("saved", readAll(stream, 100));
+}
+
+TEST(AppDataStreamTest, InputMeasuresSeeksAndSkips) {
+    RootsReset reset;
+    TempFolder folder;
+    const std::string bytes = pattern(50);
+    folder.write("f.bin", bytes);
+    io::AppDataInputStream::setRootPath(folder.path().c_str());
+    io::AppDataInputStream in("f.bin");
+    EXPECT_EQ(50, in.available());
+    EXPECT_EQ(bytes.substr(0, 20), readAll(in, 20));
+    EXPECT_EQ(30, in.available());
+    EXPECT_TRUE(in.seek(-5, io::InputStream::SEEKMODE_END));
+    EXPECT_EQ(5, in.available());
+    EXPECT_TRUE(in.seek(1, io::InputStream::SEEKMODE_SET));
+    EXPECT_EQ(49, in.skip(300));
+    EXPECT_FALSE(in.seek(0, static_cast<io::InputStream::SeekMode>(-1)));
+}
+
+TEST(AppDataStreamTest, Failures) {
+    RootsReset reset;
+    TempFolder folder;
+    const std::string root = folder.path(std::string(140, 'r'));
+    io::AppDataInputStream::setRootPath(root.c_str());
+    const std::string full = root + "/settings.lua";
+    EXPECT_EQ("Failed to open ... " + full.substr(full.size() - 124), thrownMessage([] { io::AppDataInputStream in("settings.lua"); }));
+
+    io::AppDataOutputStream::setRootPath(root.c_str());
+    try {
+        io::AppDataOutputStream out("settings.lua");
+        FAIL();
+    } catch (const io::FileNotFoundException&) {
+        FAIL() << "a plain IOException is expected";
+    } catch (const io::IOException& e) {
+        EXPECT_EQ("Failed to open " + full + " for writing", e.getMessage().format().c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(root));
+
+    io::AppDataOutputStream::setRootPath("/dev");
+    EXPECT_EQ("Failed to write 10 bytes to /dev/full", thrownMessage([] {
+        io::AppDataOutputStream out("full");
+        out.write("0123456789", 10);
+    }));
+}
+
+TEST(AppDataStreamTest, OutputKeepsTheOldFileWhenUnwinding) {
+    RootsReset reset;
+    TempFolder folder;
+    folder.write("settings.lua", "old");
+    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    try {
+        io::AppDataOutputStream out("settings.lua");
+        out.write("partial", 7);
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ("old", TempFolder::read(folder.path("settings.lua")));
+    EXPECT_EQ(1, filesIn(folder));
+}

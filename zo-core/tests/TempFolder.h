@@ -1,0 +1,45 @@
+#ifndef ZO_TESTS_TEMPFOLDER_H
+#define ZO_TESTS_TEMPFOLDER_H
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+/** A fresh folder under the working folder, removed with everything in it. */
+class TempFolder {
+public:
+    TempFolder() {
+        char name[] = "tmp-XXXXXX";
+        if (!mkdtemp(name))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = std::filesystem::absolute(name).string();
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string path(const std::string& name) const { return m_path + "/" + name; }
+
+    /** Writes bytes to name, creating its folders. */
+    std::string write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path file = path(name);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file.string();
+    }
+
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::string m_path;
+};
+
+#endif

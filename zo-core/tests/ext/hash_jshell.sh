@@ -1,0 +1,69 @@
+#!/bin/bash
+# The string hash against Java's String.hashCode, which it equals for ASCII keys.
+set -euo pipefail
+probe=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/keys.txt" <<'KEYS'
+
+a
+z
+abc
+res
+images
+fonts/default.fnt
+images/sprite_01.png
+images/sprite_02.png
+audio/music/theme.mp3
+localization/en_EN.lua
+levels/level_1_01.lua
+levels/level_12_21.lua
+scripts/gamelogic.lua
+shaders/sprite.fx
+TEXTS_BASIC
+en_EN
+keyPressed
+keyReleased
+keyHold
+cursor
+touches
+multitouchSweep
+multitouchZoom
+update
+draw
+gamePaused
+gameResumed
+birdCollision
+blockCollision
+highscores.lua
+settings.lua
+bundleIndex.idx
+The quick brown fox jumps over the lazy dog
+0123456789
+~!@#$%^&*()_+`-={}|[]:;'<>?,./
+hello world
+Hello World
+polygenelubricants
+Aa
+BB
+AaAa
+BBBB
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ
+tab	separated	key
+ leading and trailing spaces 
+SPRITE_BIRD_RED_1
+SPRITE_PIG_KING_HELMET_DAMAGED_3
+KEYS
+
+# Keys hold no '"' or '\', so they go into Java literals as they are.
+while IFS= read -r key; do
+    printf 'System.out.println("%s".hashCode());\n' "$key"
+done < "$work/keys.txt" > "$work/hash.jsh"
+echo /exit >> "$work/hash.jsh"
+
+jshell -q -J-Djava.util.prefs.userRoot="$work" "$work/hash.jsh" 2>/dev/null | tr -d '\r' > "$work/java.txt"
+"$probe" hash < "$work/keys.txt" > "$work/ours.txt"
+test "$(wc -l < "$work/ours.txt")" -eq "$(wc -l < "$work/keys.txt")"
+diff "$work/java.txt" "$work/ours.txt"

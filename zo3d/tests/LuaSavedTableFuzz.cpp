@@ -1,0 +1,212 @@
+// libFuzzer target for saved tables. The first byte picks the property:
+//  even: the rest is text given to read on a fresh table, which either fills it or
+//        throws LuaException, and the interpreter stays usable;
+//  odd:  the rest decodes into a table with keys and values of every kind, which
+//        survives write then read, up to what a save keeps (see savedTableDifference).
+// Scripts are bounded by an instruction-count hook and an allocation cap.
+#include "SavedTableCases.h"
+
+#include <lua/LuaException.h>
+#include <lua/LuaState.h>
+#include <lua/LuaTable.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <lauxlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+const long INSTRUCTION_LIMIT = 2000000;
+const int INSTRUCTIONS_PER_HOOK = 1000;
+const long long ALLOCATION_CAP = 64 * 1024 * 1024;
+
+long sm_instructions = 0;
+
+void countInstructions(lua_State* L, lua_Debug*) {
+    sm_instructions += INSTRUCTIONS_PER_HOOK;
+    if (sm_instructions > INSTRUCTION_LIMIT)
+        luaL_error(L, "instruction limit reached");
+}
+
+/**
+ * The interpreter's allocator with a cap on the bytes allocated since it was
+ * installed (net of frees, which may include earlier blocks).
+ */
+class CappedAllocator {
+public:
+    explicit CappedAllocator(lua_State* L) : m_inUse(0) {
+        m_original = lua_getallocf(L, &m_originalData);
+        lua_setallocf(L, allocate, this);
+    }
+
+private:
+    lua_Alloc m_original;
+    void* m_originalData;
+    long long m_inUse;
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+        CappedAllocator* self = static_cast<CappedAllocator*>(data);
+        long long growth = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
+        if (growth > 0 && self->m_inUse + growth > ALLOCATION_CAP)
+            return nullptr;
+        void* result = self->m_original(self->m_originalData, block, oldSize, newSize);
+        if (result || newSize == 0)
+            self->m_inUse += growth;
+        return result;
+    }
+};
+
+lua::LuaState& fuzzState() {
+    static lua::LuaState* state = [] {
+        lua::LuaState* s = new lua::LuaState;
+        new CappedAllocator(s->lua());
+        lua_sethook(s->lua(), countInstructions, LUA_MASKCOUNT, INSTRUCTIONS_PER_HOOK);
+        return s;
+    }();
+    return *state;
+}
+
+[[noreturn]] void fail(const std::string& what, const std::string& text) {
+    std::fprintf(stderr, "%s\n--- text ---\n%s\n", what.c_str(), text.c_str());
+    std::abort();
+}
+
+void checkUsable(lua::LuaState& state) {
+    if (state.top() != 0)
+        fail("stack top " + std::to_string(state.top()) + " after a chunk", "");
+    lua::LuaTable t(&state);
+    state.compile("x = 1 + 2", 9, "check", &t);
+    if (t.getNumber("x") != 3.0f)
+        fail("interpreter no longer usable", "");
+}
+
+void readBytes(lua::LuaState& state, const std::string& text) {
+    lua::LuaTable t(&state);
+    try {
+        readText(t, text);
+    } catch (const lua::LuaException&) {
+    }
+}
+
+int noFunction(lua_State*) {
+    return 0;
+}
+
+void pushKey(FuzzedDataProvider& in, lua_State* L, const std::vector<int>& made) {
+    switch (in.ConsumeIntegralInRange(0, 5)) {
+    case 0: lua_pushstring(L, in.ConsumeRandomLengthString(12).c_str()); break;
+    case 1: lua_pushnumber(L, in.ConsumeIntegralInRange(1, 8)); break;
+    case 2: {
+        float key = in.ConsumeFloatingPoint<float>();
+        lua_pushnumber(L, std::isnan(key) ? 0.0f : key);
+        break;
+    }
+    case 3: lua_pushboolean(L, in.ConsumeBool()); break;
+    case 4: lua_pushstring(L, "_G"); break;
+    default: lua_pushvalue(L, made[in.ConsumeIntegralInRange<size_t>(0, made.size() - 1)]); break;
+    }
+}
+
+enum ValueKind { TEXT, NUMBER, SPECIAL_NUMBER, BOOLEAN, NESTED, ANCESTOR, EARLIER_TABLE, FUNCTION };
+
+void pushValue(FuzzedDataProvider& in, lua_State* L, int kind, int nested, const std::vector<int>& path,
+               const std::vector<int>& made) {
+    switch (kind) {
+    case TEXT: {
+        std::string bytes = in.ConsumeRandomLengthString(24);
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        break;
+    }
+    case NUMBER: lua_pushnumber(L, in.ConsumeFloatingPoint<float>()); break;
+    case SPECIAL_NUMBER: {
+        const float special[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -0.0f, 16777215.0f, 0.1f};
+        lua_pushnumber(L, special[in.ConsumeIntegralInRange(0, 5)]);
+        break;
+    }
+    case BOOLEAN: lua_pushboolean(L, in.ConsumeBool()); break;
+    case NESTED:
+        if (nested)
+            lua_pushvalue(L, nested);
+        else
+            lua_newtable(L);
+        break;
+    case ANCESTOR: lua_pushvalue(L, path[in.ConsumeIntegralInRange<size_t>(0, path.size() - 1)]); break;
+    case EARLIER_TABLE: lua_pushvalue(L, made[in.ConsumeIntegralInRange<size_t>(0, made.size() - 1)]); break;
+    default: lua_pushcfunction(L, noFunction); break;
+    }
+}
+
+/**
+ * Decodes entries into the table on top of the stack. Nested tables stay on
+ * the stack below their parent's later entries, so that path (the tables
+ * being filled) and made (every table so far) can refer to them by index.
+ */
+void decodeTable(FuzzedDataProvider& in, lua_State* L, std::vector<int>& path, std::vector<int>& made) {
+    int table = lua_gettop(L);
+    path.push_back(table);
+    made.push_back(table);
+    int entries = in.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < entries && in.remaining_bytes() > 0 && lua_checkstack(L, 4); ++i) {
+        int kind = in.ConsumeIntegralInRange<int>(TEXT, FUNCTION);
+        int nested = 0;
+        if (kind == NESTED && path.size() < 6 && made.size() < 200) {
+            lua_newtable(L);
+            nested = lua_gettop(L);
+            decodeTable(in, L, path, made);
+        }
+        pushKey(in, L, made);
+        pushValue(in, L, kind, nested, path, made);
+        lua_rawset(L, table);
+    }
+    path.pop_back();
+}
+
+void roundTrip(lua::LuaState& state, FuzzedDataProvider& in) {
+    lua_State* L = state.lua();
+    lua::LuaTable original(&state);
+    state.pushTable(original);
+    std::vector<int> path, made;
+    decodeTable(in, L, path, made);
+    lua_settop(L, 0);
+
+    std::string text = savedText(original);
+    lua::LuaTable loaded(&state);
+    try {
+        readText(loaded, text);
+    } catch (const lua::LuaException& e) {
+        fail("written text does not read back: " + std::string(e.getMessage().format().c_str()), text);
+    }
+    state.pushTable(original);
+    state.pushTable(loaded);
+    std::string difference = savedTableDifference(L, 1, 2);
+    lua_settop(L, 0);
+    if (!difference.empty())
+        fail(difference, text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    lua::LuaState& state = fuzzState();
+    sm_instructions = 0;
+    if (data[0] & 1) {
+        FuzzedDataProvider in(data + 1, size - 1);
+        roundTrip(state, in);
+    } else {
+        readBytes(state, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    }
+    sm_instructions = 0;
+    checkUsable(state);
+    lua_gc(state.lua(), LUA_GCCOLLECT, 0);
+    return 0;
+}
