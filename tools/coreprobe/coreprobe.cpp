@@ -1,6 +1,7 @@
 // Command-line face of the core library's streams, bundle, paths, file
-// search, string hash, text conversion and clock, so that outside tools
-// (python3, java, coreutils, iconv, date) can check them.
+// search, string hash, text conversion, clock and HTTP client, so that
+// outside tools (python3, java, coreutils, iconv, date, curl) can check them.
+#include <io/CommandLineParser.h>
 #include <io/DataInputStream.h>
 #include <io/DataOutputStream.h>
 #include <io/FileBundle.h>
@@ -12,7 +13,9 @@
 #include <lang/Hash.h>
 #include <lang/System.h>
 #include <lang/UTFConverter.h>
+#include <net/HttpFileInputStream.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +37,10 @@ const char* const USAGE =
     "  hash                            print the hash of each line of standard input\n"
     "  utf FROM TO                     convert standard input, e.g. utf UTF-8 UTF-16LE\n"
     "      encodings: ASCII UTF-8 UTF-16 UTF-16BE UTF-16LE UTF-32 UTF-32BE UTF-32LE\n"
-    "  now-micros                      print the wall clock in microseconds\n";
+    "  now-micros                      print the wall clock in microseconds\n"
+    "  http-get [-port N] [-agent TEXT] URL\n"
+    "      write the reply body to standard output, and \"available N\" and \"status N\"\n"
+    "      to standard error; -port replaces port 80 for local servers\n";
 
 void readValue(io::DataInputStream& in, char type) {
     switch (type) {
@@ -193,6 +199,38 @@ int convert(const char* from, const char* to) {
     return 0;
 }
 
+// Reads the announced length, or up to the server's close when there is none.
+void copyBody(net::HttpFileInputStream& in) {
+    int left = in.available();
+    char buf[65536];
+    while (left != 0) {
+        const int want = left < 0 ? static_cast<int>(sizeof(buf)) : std::min(left, static_cast<int>(sizeof(buf)));
+        const int got = in.read(buf, want);
+        std::fwrite(buf, 1, static_cast<size_t>(got), stdout);
+        if (got < want)
+            break;
+        if (left > 0)
+            left -= got;
+    }
+}
+
+int httpGet(int argc, char** argv) {
+    const io::CommandLineParser cl(argc, argv);
+    int port = 80;
+    if (cl.getInt("-port", &port) && (port < 1 || port > 65535)) {
+        std::fprintf(stderr, "coreprobe: port %d out of range\n", port);
+        return 2;
+    }
+    net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(port));
+    lang::String agent("coreprobe");
+    cl.getString("-agent", &agent);
+
+    net::HttpFileInputStream in(cl.getArgv(cl.argc() - 1), agent);
+    std::fprintf(stderr, "available %d\nstatus %d\n", in.available(), in.statusCode());
+    copyBody(in);
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const int n = argc - 2;
@@ -217,6 +255,8 @@ int run(int argc, char** argv) {
         return convert(args[0], args[1]);
     if (command == "now-micros" && n == 0)
         return std::printf("%lld\n", static_cast<long long>(lang::System::currentTimeMicros())) < 0;
+    if (command == "http-get" && n >= 1)
+        return httpGet(argc - 1, argv + 1);
     std::fputs(USAGE, stderr);
     return 2;
 }

@@ -1,6 +1,8 @@
 #ifndef LANG_PTR_H
 #define LANG_PTR_H
 
+#include <utility>
+
 namespace lang {
 
 /** Intrusive smart pointer owning one reference of a lang::Object. */
@@ -10,6 +12,8 @@ public:
     Ptr() : m_o(nullptr) {}
     Ptr(T* o) : m_o(o) { if (m_o) m_o->addReference(); }
     Ptr(const Ptr& other) : Ptr(other.m_o) {}
+    /** Moves the reference: no count changes. */
+    Ptr(Ptr&& other) noexcept : m_o(other.m_o) { other.m_o = nullptr; }
     template <class U>
     Ptr(const Ptr<U>& other) : Ptr(other.ptr()) {}
     ~Ptr() { if (m_o) m_o->release(); }
@@ -22,6 +26,10 @@ public:
         return *this;
     }
     Ptr& operator=(const Ptr& other) { return *this = other.m_o; }
+    Ptr& operator=(Ptr&& other) noexcept {
+        std::swap(m_o, other.m_o);
+        return *this;
+    }
 
     T* operator->() const { return m_o; }
     T& operator*() const { return *m_o; }

@@ -1,8 +1,8 @@
 #!/bin/bash
-# Checks the HTTP client against outside tools on loopback: netprobe http-get
+# Checks the HTTP client against outside tools on loopback: coreprobe http-get
 # must fetch python3 http.server's files byte for byte, and curl must read the
-# same bodies as netprobe from the scripted peer.
-# Usage: http_netprobe_curl.sh NETPROBE HTTP_PEER PYTHON3
+# same bodies as coreprobe from the scripted peer.
+# Usage: http_curl.sh COREPROBE HTTP_PEER PYTHON3
 set -euo pipefail
 probe=$1
 peer_script=$2
