@@ -4,7 +4,7 @@
 //  odd:  the rest decodes into a table with keys and values of every kind, which
 //        survives write then read, up to what a save keeps (see savedTableDifference).
 // Scripts are bounded by an instruction-count hook and an allocation cap.
-#include "SavedTableCases.h"
+#include "../SavedTableCases.h"
 
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>

@@ -1,0 +1,35 @@
+# libFuzzer targets. A fuzz tree (configured with clang and ZO_FUZZ=ON) builds
+# the libraries with coverage and the fuzzers only. A test tree registers a
+# timed run of each fuzzer (label fuzz); the runs first build the fuzz tree in
+# <build>/fuzz, because the fuzzer runtime needs clang while the tests may not.
+#
+# zo_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>
+#               [DEFINITIONS <definitions...>] [CORPUS <seed folders...>])
+
+set(ZO_FUZZ_SECONDS 60 CACHE STRING "How long each fuzzer runs in the tests")
+set(ZO_FUZZ_TREE ${PROJECT_BINARY_DIR}/fuzz)
+
+function(zo_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;CORPUS" ${ARGN})
+  if(ZO_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    return()
+  endif()
+  file(RELATIVE_PATH dir ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  # libFuzzer adds what it finds to its first corpus folder: a scratch one.
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
+  file(MAKE_DIRECTORY ${work})
+  set(seeds)
+  foreach(folder ${ARG_CORPUS})
+    if(IS_DIRECTORY ${folder})
+      list(APPEND seeds ${folder})
+    endif()
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND ${ZO_FUZZ_TREE}/${dir}/${name} -max_total_time=${ZO_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+      -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${work} ${seeds})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_tree TIMEOUT 900)
+endfunction()
