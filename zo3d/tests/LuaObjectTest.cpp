@@ -135,6 +135,22 @@ TEST(lua_object, ArgumentMismatchNamesTheFirstBadPosition) {
     }
 }
 
+TEST(lua_object, MismatchCallStackIsClippedTo999Bytes) {
+    // The type-mismatch message builds its call stack in a 1000-byte buffer.
+    for (size_t length : {5u, 970u, 986u, 5000u}) {
+        const std::string name(length, 'n');
+        const std::string stack = "\nCall stack:\n" + name + "(1)\n(end)\n";
+        Fixture f;
+        try {
+            runScript(f.state, "obj.move('1', 2)", nullptr, name.c_str());
+            ADD_FAILURE() << length;
+        } catch (const LuaException& e) {
+            EXPECT_EQ("Excepted type NUMBER at stack position 1 but found STRING" + stack.substr(0, 999), messageOf(e))
+                << length;
+        }
+    }
+}
+
 TEST(lua_object, PcallCatchesNativeExceptionsOfMembers) {
     Fixture f;
     runScript(f.state, "ok1 = pcall(obj.move, '1', 2)\nok2 = pcall(obj.fail)\nok3 = pcall(obj.move, 1, 2)");

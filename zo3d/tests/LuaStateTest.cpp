@@ -420,6 +420,11 @@ TEST(lua_state, MathRandomStaysInItsRange) {
     EXPECT_FLOAT_EQ(3.0f, state.globals().getNumber("hi"));
     EXPECT_GE(state.globals().getNumber("flo"), 0.0f);
     EXPECT_LT(state.globals().getNumber("fhi"), 1.0f);
+    // Lua's own math.randomseed seeds the rand() that the replacement draws from.
+    EXPECT_EQ("true", evalGlobal(state, "r",
+                                 "(function() math.randomseed(7) local a = {math.random(1000), math.random()}"
+                                 " math.randomseed(7) return tostring(a[1] == math.random(1000) and"
+                                 " a[2] == math.random()) end)()"));
     struct Case {
         const char* call;
         const char* message;

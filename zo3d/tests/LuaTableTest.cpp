@@ -275,6 +275,22 @@ TEST(lua_table, TraverseReportsEveryEntryThroughItsCallback) {
     EXPECT_EQ(0, state.top());
 }
 
+TEST(lua_table, TraverseSkipsTablesAlreadyBeingWalked) {
+    LuaState state;
+    LuaTable t = scriptTable(state, "t.this = t t.child = {n = 1} t.child.parent = t t.child.again = t.child "
+                                    "t.shared = {} t.other = t.shared");
+    RecordingVisitor visitor;
+    t.traverse(visitor);
+    const std::vector<std::string> expected = {"begin child", "number [n] 1.000000", "end"};
+    auto child = std::find(visitor.events.begin(), visitor.events.end(), "begin child");
+    ASSERT_NE(visitor.events.end(), child);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), child));
+    // child, and the shared table twice: reaching a table again outside a cycle walks it again.
+    EXPECT_EQ(3, std::count(visitor.events.begin(), visitor.events.end(), "end"));
+    EXPECT_EQ(visitor.events.end(), std::find(visitor.events.begin(), visitor.events.end(), "begin this"));
+    EXPECT_EQ(0, state.top());
+}
+
 TEST(lua_table, TraverseRejectsKeysThatAreNeitherStringsNorNumbers) {
     LuaState state;
     LuaTable t = scriptTable(state, "t[true] = 1");

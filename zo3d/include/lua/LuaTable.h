@@ -1,6 +1,7 @@
 #ifndef LUA_LUATABLE_H
 #define LUA_LUATABLE_H
 
+#include <lang/Array.h>
 #include <lang/Object.h>
 #include <lang/String.h>
 
@@ -93,7 +94,10 @@ public:
 
     /** Reports every entry to the visitor between beginTraverse and endTraverse. */
     void traverse(LuaTableVisitor& visitor) const;
-    /** Reports every entry, descending into nested tables. */
+    /**
+     * Reports every entry, descending into nested tables. A table that is
+     * already being walked (a cycle, such as an object's "this") is skipped.
+     */
     void traverseRecursively(LuaTableVisitor& visitor) const;
 
     /**
@@ -121,6 +125,8 @@ private:
 
     int newReference() const;
     void release();
+    /** path: the tables being walked, outermost first. */
+    void traverseRecursively(LuaTableVisitor& visitor, lang::Array<const void*>& path) const;
     void requireTable() const;
     /** Pushes the table, then table[key]. */
     void pushField(lua_State* L, Key key) const;

@@ -228,11 +228,17 @@ void LuaTable::traverse(LuaTableVisitor& visitor) const {
 }
 
 void LuaTable::traverseRecursively(LuaTableVisitor& visitor) const {
+    lang::Array<const void*> path;
+    traverseRecursively(visitor, path);
+}
+
+void LuaTable::traverseRecursively(LuaTableVisitor& visitor, lang::Array<const void*>& path) const {
     if (m_ref < 0)
         return;
     lua_State* L = m_state->lua();
     LuaStackRestore restore(L);
     LuaState::pushTable(L, this);
+    path.add(lua_topointer(L, -1));
     lua_pushnil(L);
     while (lua_next(L, -2)) {
         const char* key = nullptr;
@@ -261,8 +267,10 @@ void LuaTable::traverseRecursively(LuaTableVisitor& visitor) const {
             index < 0 ? visitor.visitString(key, lua_tostring(L, -1)) : visitor.visitString(index, lua_tostring(L, -1));
             break;
         case LUA_TTABLE:
+            if (path.indexOf(lua_topointer(L, -1)) >= 0)
+                break;
             visitor.beginTable(key);
-            m_state->toTable(-1).traverseRecursively(visitor);
+            m_state->toTable(-1).traverseRecursively(visitor, path);
             visitor.endTable();
             break;
         default:
@@ -270,6 +278,7 @@ void LuaTable::traverseRecursively(LuaTableVisitor& visitor) const {
         }
         lua_pop(L, 1);
     }
+    path.resize(path.size() - 1);
 }
 
 void LuaTable::read(io::InputStream* in) {
