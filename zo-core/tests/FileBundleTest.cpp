@@ -135,30 +135,36 @@ TEST(FileBundleTest, ParsesIndexFilesAndServesEntries) {
 }
 
 TEST(FileBundleTest, GeneratesBundleAndIndex) {
-    TempFolder folder;
-    folder.write("data/a.txt", "aaa");
-    folder.write("data/b.txt", "bbbbb");
-    folder.write("data/sub/c.txt", "cc");
-    folder.write("data/sub/skip.txt", "excluded by name");
-    chmod(folder.write("data/open.txt", "others can write").c_str(), 0666);
-    ASSERT_EQ(0, mkfifo(folder.path("data/pipe.txt").c_str(), 0644));
-    // An earlier index and bundle in the searched folder are never packed.
-    folder.write("data/bundleIndex.idx", "old index");
-    folder.write("data/DATA.BND", "old bundle");
+    // With "*" the search also meets the temporary files that the index and the bundle are being written to.
+    for (const char* pattern : {"data/*.txt", "data/*"}) {
+        TempFolder folder;
+        folder.write("data/a.txt", "aaa");
+        folder.write("data/b.txt", "bbbbb");
+        folder.write("data/sub/c.txt", "cc");
+        folder.write("data/sub/skip.txt", "excluded by name");
+        chmod(folder.write("data/open.txt", "others can write").c_str(), 0666);
+        ASSERT_EQ(0, mkfifo(folder.path("data/pipe.txt").c_str(), 0644));
+        // An earlier index and bundle in the searched folder are never packed.
+        folder.write("data/bundleIndex.idx", "old index");
+        folder.write("data/DATA.BND", "old bundle");
 
-    const std::string prefix = folder.path("data/");
-    lang::Array<lang::String> excludes;
-    excludes.add("SUB/SKIP");
-    io::FileBundle::generateBundle(folder.path("data/bundleIndex.idx").c_str(), folder.path("data/data.bnd").c_str(),
-                                   folder.path("data/*.txt").c_str(), prefix.c_str(), excludes);
+        const std::string prefix = folder.path("data/");
+        lang::Array<lang::String> excludes;
+        excludes.add("SUB/SKIP");
+        io::FileBundle::generateBundle(folder.path("data/bundleIndex.idx").c_str(), folder.path("data/data.bnd").c_str(),
+                                       folder.path(pattern).c_str(), prefix.c_str(), excludes);
 
-    EXPECT_EQ("data.bnd,a.txt,0,3\ndata.bnd,b.txt,3,5\ndata.bnd,sub/c.txt,8,2\n", TempFolder::read(folder.path("data/bundleIndex.idx")));
-    EXPECT_EQ("aaabbbbbcc", TempFolder::read(folder.path("data/data.bnd")));
+        EXPECT_EQ("data.bnd,a.txt,0,3\ndata.bnd,b.txt,3,5\ndata.bnd,sub/c.txt,8,2\n",
+                  TempFolder::read(folder.path("data/bundleIndex.idx")))
+            << pattern;
+        EXPECT_EQ("aaabbbbbcc", TempFolder::read(folder.path("data/data.bnd"))) << pattern;
 
-    io::FileBundle bundle;
-    bundle.parseIndex(folder.path("data/bundleIndex.idx").c_str(), prefix.c_str());
-    EXPECT_EQ(Entries({{prefix + "a.txt", {prefix + "data.bnd", 0, 3}},
-                       {prefix + "b.txt", {prefix + "data.bnd", 3, 5}},
-                       {prefix + "sub/c.txt", {prefix + "data.bnd", 8, 2}}}),
-              entries(bundle));
+        io::FileBundle bundle;
+        bundle.parseIndex(folder.path("data/bundleIndex.idx").c_str(), prefix.c_str());
+        EXPECT_EQ(Entries({{prefix + "a.txt", {prefix + "data.bnd", 0, 3}},
+                           {prefix + "b.txt", {prefix + "data.bnd", 3, 5}},
+                           {prefix + "sub/c.txt", {prefix + "data.bnd", 8, 2}}}),
+                  entries(bundle))
+            << pattern;
+    }
 }

@@ -162,6 +162,14 @@ TEST(FileStreamTest, OutputReplacesTheFileWhenDone) {
         out.write("new", 3);
         out.write(" bytes", 6);
         EXPECT_EQ("old contents", TempFolder::read(file));
+        // The bytes wait beside the target under a name that holds the target's name.
+        int temporaries = 0;
+        for (auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            temporaries += name != "save.lua" && name.find("save.lua") != std::string::npos;
+        }
+        EXPECT_EQ(1, temporaries);
+        EXPECT_EQ(2, filesIn(folder));
     }
     EXPECT_EQ("new bytes", TempFolder::read(file));
     EXPECT_EQ(1, filesIn(folder));
