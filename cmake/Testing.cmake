@@ -1,5 +1,4 @@
 find_package(GTest REQUIRED)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 include(GoogleTest)
 
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])

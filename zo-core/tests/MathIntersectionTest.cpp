@@ -126,6 +126,7 @@ TEST(math_intersection, CylinderCases)
         {"slanted onto the cap", float3(1, 2, 7), float3(0.1f, 0, -1), true, 2, float3(0, 0, 1)},
         {"slanted past", float3(-3, 5, 3), float3(1, 0, 0.1f), false, FLT_MAX, float3()},
         {"pointing away", float3(1, 2, 9), float3(0, 0, 1), false, FLT_MAX, float3()},
+        {"no direction", float3(1, 2, 9), float3(0, 0, 0), false, FLT_MAX, float3()},
         {"inside near the side", float3(1.9f, 2, 3), float3(0, 0, 1), true, 0, float3(1, 0, 0)},
         {"inside near the cap", float3(1.2f, 2, 3 - 1.9f), float3(1, 0, 0), true, 0, float3(0, 0, -1)},
     };
@@ -239,6 +240,19 @@ TEST(math_intersection, LineBoxFirstFace)
     EXPECT_TRUE(near3(float3(0, 1, 0), n));
     EXPECT_TRUE(IU::findLineBoxIntersection(float3(0.3f, 0.1f, -4), float3(0, 0, 8), m, half, &t, &n));
     EXPECT_FLOAT_EQ(3.f / 8, t);
+    EXPECT_TRUE(near3(float3(0, 0, -1), n));
+
+    // Through the edge shared by the -z and -x faces: both hit at t = 0.5, and only a strictly
+    // smaller t replaces the first face in order, -z.
+    const float3 edgeStart(-3, 0.25f, -3), edgeDelta(4, 0, 4);
+    float tz, tx;
+    ASSERT_TRUE(IU::findRayTriangleIntersection(edgeStart, edgeDelta, float3(-1, -1, -1), float3(1, 1, -1),
+                                                float3(-1, 1, -1), &tz));
+    ASSERT_TRUE(IU::findRayTriangleIntersection(edgeStart, edgeDelta, float3(-1, -1, -1), float3(-1, 1, -1),
+                                                float3(-1, 1, 1), &tx));
+    ASSERT_EQ(tz, tx);
+    EXPECT_TRUE(IU::findLineBoxIntersection(edgeStart, edgeDelta, m, half, &t, &n));
+    EXPECT_EQ(0.5f, t);
     EXPECT_TRUE(near3(float3(0, 0, -1), n));
 
     // A start inside: t = 0 and a zero normal.

@@ -46,6 +46,10 @@ TEST(math_float3x3, AxisAngleAndQuaternionTurnInOppositeSenses)
     EXPECT_TRUE(near3(float3(0, 1, 0), float3x3(float3(0, 0, 1), PI / 2) * x));
     EXPECT_TRUE(near3(float3(0, -1, 0), float3x3(quaternion(float3(0, 0, 1), PI / 2)) * x));
     EXPECT_TRUE(near3(float3(0, 1, 0), float3x3(float3(0, 0, 7), PI / 2) * x));  // the axis is normalised
+
+    // quaternion(axis, angle) keeps the axis length: (axis sin(-angle/2), cos(-angle/2)).
+    const quaternion q(float3(0, 0, 2), PI / 2);
+    EXPECT_TRUE(nearQ(quaternion(0, 0, -2 * std::sin(PI / 4), std::cos(PI / 4)), q));
 }
 
 TEST(math_float3x3, QuaternionMatrixScalesByTwoOverLength)

@@ -25,7 +25,7 @@ uint16_t writeHalf(uint32_t floatBitsIn) {
 } // namespace
 
 TEST(SurfaceFormatHalf, EveryHalfReadsExactly) {
-    std::ifstream table(ZO_HALF_TABLE_DIR "/half_read.txt");
+    std::ifstream table(ZO_TEST_DATA_DIR "/half_read.txt");
     ASSERT_TRUE(table) << "missing half_read.txt";
     Bytes halves;
     for (uint32_t h = 0; h < 0x10000; ++h) {
@@ -49,7 +49,7 @@ TEST(SurfaceFormatHalf, EveryHalfReadsExactly) {
 }
 
 TEST(SurfaceFormatHalf, NonTieWritesMatchPython) {
-    std::ifstream table(ZO_HALF_TABLE_DIR "/half_write.txt");
+    std::ifstream table(ZO_TEST_DATA_DIR "/half_write.txt");
     ASSERT_TRUE(table) << "missing half_write.txt";
     std::string in;
     std::string out;

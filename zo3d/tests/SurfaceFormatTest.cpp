@@ -266,3 +266,11 @@ TEST(SurfaceFormat, MemoryUsageRefusesNegativeAndOverflowingSizes) {
     }
     EXPECT_EQ(SurfaceFormat().getMemoryUsage(2147483647, 2147483647), 0);
 }
+
+TEST(SurfaceFormat, ETC1SizesMustBeBelowFourOrMultiplesOfFour) {
+    SurfaceFormat etc1(SF::ETC1_RGB_4BPP);
+    EXPECT_EQ(etc1.getMemoryUsage(2, 8), 16);
+    EXPECT_EQ(etc1.getMemoryUsage(12, 3), 24);
+    EXPECT_DEBUG_DEATH(etc1.getMemoryUsage(6, 8), "etc1SizeSupported");
+    EXPECT_DEBUG_DEATH(etc1.getMemoryUsage(8, 5), "etc1SizeSupported");
+}

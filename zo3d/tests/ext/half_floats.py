@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the half-precision reference tables that the surface format tests read
-(the build runs it).
+(committed in ../data).
 
 half_read.txt: for each of the 65536 half bit patterns in order, the float32 bits
 of its value as 8 hex digits, or "nan" (struct does not keep NaN payloads).
@@ -10,7 +10,7 @@ values that are not ties (struct rounds ties to even, the engine away from zero)
 and not below 2^-25 in magnitude (the engine gives +0 there). struct refuses to
 round to infinity, so overflow rows carry the IEEE 754 result, signed infinity.
 
-Usage: python3 half_floats.py <output folder>
+Usage: python3 half_floats.py ../data
 """
 
 import math
