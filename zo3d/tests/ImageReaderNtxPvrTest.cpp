@@ -163,6 +163,9 @@ TEST(ImageReaderNtx, CompressedWordCounts) {
               headerError(ntxFile(259, 4, 4, SF::R5G6B5, 0, 2, pixels, 17), io::FILEFORMAT_NTX));
     EXPECT_EQ(CORRUPTED + "NTX word count larger than the image",
               headerError(ntxFile(259, 4, 4, SF::R5G6B5, 0, 2, pixels, 0xFFFFFFFFll), io::FILEFORMAT_NTX));
+    // Each word takes at least one bit: a few bytes cannot stand for a 1024 x 1024 body.
+    EXPECT_EQ(CORRUPTED + "NTX word count larger than its compressed data",
+              headerError(ntxFile(259, 1024, 1024, SF::R5G6B5, 0, 2, pixels, 1024 * 1024), io::FILEFORMAT_NTX));
 
     // Fewer words than the rows need: the rows run out.
     TestStream in(ntxFile(259, 4, 4, SF::R5G6B5, 0, 2, Bytes(pixels.begin(), pixels.begin() + 24)));

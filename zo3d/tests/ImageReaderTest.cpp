@@ -162,6 +162,61 @@ TEST(ImageReader, DeliversAtMostTheCallersRectangle) {
     }
 }
 
+TEST(ImageReader, EveryPathDeliversAtMostTheCallersRectangle) {
+    // 5 x 4 pictures through each delivery path. A smaller rectangle gets the
+    // top-left part of the whole delivery; a larger one keeps the rest.
+    const int W = 5, H = 4;
+    Bytes rgba, indices, palette, rle;
+    for (int i = 0; i < W * H; ++i) {
+        rgba.insert(rgba.end(), {uint8_t(i * 9 + 1), uint8_t(i * 5 + 2), uint8_t(200 - i), uint8_t(i * 13)});
+        indices.push_back(uint8_t((i * 7) % 16));
+    }
+    for (int i = 0; i < 16; ++i)
+        palette.insert(palette.end(), {uint8_t(i * 17), uint8_t(0x80 | i)});
+    for (int y = 0; y < H; ++y) {
+        rle.push_back(W - 1); // one raw packet per row
+        rle.insert(rle.end(), rgba.begin() + y * W * 4, rgba.begin() + (y + 1) * W * 4);
+    }
+    const Bytes paletted = ntxFile(260, W, H, SF::R5G6B5, 16, 0, concat({palette, indices}));
+    struct Case {
+        const char* name;
+        Bytes file;
+        io::FileFormat fileFormat;
+        SF format;
+    } cases[] = {
+        {"bmp", bmpFile(W, H, 32, Bytes(), rgba), io::FILEFORMAT_BMP, SF::A8B8G8R8},
+        {"tga rle", concat({tgaHeader(0, 0, 10, 0, 0, 0, W, H, 32, 0), rle}), io::FILEFORMAT_TGA, SF::A8R8G8B8},
+        {"ntx stored", ntxFile(260, W, H, SF::A8B8G8R8, 0, 0, rgba), io::FILEFORMAT_NTX, SF::A8B8G8R8},
+        {"ntx palette", paletted, io::FILEFORMAT_NTX, SF::R5G6B5},
+        {"ntx indices", paletted, io::FILEFORMAT_NTX, SF::P8},
+        {"ntx converted", paletted, io::FILEFORMAT_NTX, SF::A8R8G8B8},
+        {"png", pngFile(W, H, 8, 6, rgba), io::FILEFORMAT_PNG, SF::A8B8G8R8},
+        {"pvr", pvrFile(W, H, 0, 18, 32, 1, rgba), io::FILEFORMAT_PVR, SF::R5G6B5},
+    };
+    const std::pair<int, int> rectangles[] = {{W - 2, H - 1}, {W, H - 2}, {W + 3, H + 2}, {0, H}};
+    for (const Case& c : cases) {
+        TestStream whole(c.file);
+        img::ImageReader reference(&whole, c.fileFormat);
+        const Bytes full = readAs(reference, c.format);
+        const int bytes = c.format.bitsPerPixel() / 8;
+        for (const auto& r : rectangles) {
+            TestStream in(c.file);
+            img::ImageReader reader(&in, c.fileFormat);
+            const Bytes part = readAs(reader, c.format, r.first, r.second);
+            for (int y = 0; y < r.second; ++y) {
+                for (int x = 0; x < r.first; ++x) {
+                    const auto at = part.begin() + (y * r.first + x) * bytes;
+                    const Bytes expected = x < W && y < H ? Bytes(full.begin() + (y * W + x) * bytes,
+                                                                  full.begin() + (y * W + x + 1) * bytes)
+                                                          : Bytes(size_t(bytes), 0xCD);
+                    EXPECT_EQ(expected, Bytes(at, at + bytes))
+                        << c.name << " into " << r.first << "x" << r.second << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageReader, WideRowsUseHeapScratch) {
     // 16384 x 4 x 2 bytes is twice the scratch arena.
     const int width = 16384;
@@ -305,6 +360,9 @@ TEST(ImageReaderBmp, Refusals) {
         {bmpFile(1, 1, 2, Bytes(), pixel), "BMP test-image header corrupted, invalid bits per pixel (2)"},
         {os2Bmp(1, 1, 4, gradientTable(16), pixel), "BMP test-image header corrupted, invalid bits per pixel (4)"},
         {bmpFile(1, 1, 24, Bytes(), pixel, 0, 0, 2), "BMP test-image header corrupted, invalid planes (2)"},
+        // Bits per pixel, then planes, then compression.
+        {bmpFile(1, 1, 1, Bytes(), pixel, 0, 1, 2), "BMP test-image header corrupted, invalid bits per pixel (1)"},
+        {bmpFile(1, 1, 24, Bytes(), pixel, 0, 1, 2), "BMP test-image header corrupted, invalid planes (2)"},
         {bmpFile(1, 1, 8, Bytes(), pixel, 0, 1), "BMP test-image header corrupted, invalid compression (1)"},
         {bmpFile(1, 1, 4, Bytes(), pixel, 0, 2), "BMP test-image header corrupted, invalid compression (2)"},
         {bmpFile(1, 1, 16, Bytes(), pixel, 0, 3), "BMP test-image header corrupted, invalid compression (3)"},

@@ -72,6 +72,10 @@ TEST(SoftRaster, CircleOfRadius10Has63Points) {
     // 63 plotted points; neighbours can land on one pixel, never more than 63 pixels.
     EXPECT_LE(points.size(), 63u);
     EXPECT_GE(points.size(), 50u);
+    // The last point (6.2 radians) and the one at 5.5 radians land here only
+    // with the constants 6.3 and 3.15; 2 pi for either misses both.
+    EXPECT_NE(0u, image.getPixel(41, 31));
+    EXPECT_NE(0u, image.getPixel(39, 24));
     for (const auto& p : points) {
         // Truncation toward zero moves points by up to one pixel.
         const int dx = p.first - 32, dy = p.second - 32;

@@ -610,6 +610,9 @@ void ImageReader::readNtxBody(uint32_t words, int64_t bodyBytes) {
 
     lang::Array<uint8_t> packed;
     const int packedSize = readRest(m_in, maxCompressedBytes(words), &packed);
+    // Every word takes at least one bit, so a short body cannot claim a huge image.
+    if (words > 8 * int64_t(packedSize))
+        corrupted("NTX word count larger than its compressed data");
 
     // The words are stored little-endian, as the decoder writes them on this host.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "NTX bodies are decoded in place as little-endian words");
