@@ -2,6 +2,8 @@
 
 #include <gr/SurfaceFormat.h>
 
+#include "../../zo-core/tests/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -235,8 +237,9 @@ TEST(SurfaceFormatBlocks, ETC1MatchesEtc1toolExactly) {
     const struct {
         int w, h;
     } sizes[] = {{64, 64}, {32, 8}};
+    const TempFolder dir;
     for (const auto& s : sizes) {
-        std::string name = "sf_etc1_" + std::to_string(s.w) + "x" + std::to_string(s.h);
+        std::string name = dir.path("etc1_" + std::to_string(s.w) + "x" + std::to_string(s.h));
         std::string png = makePng(name, s.w, s.h, false);
         ASSERT_TRUE(run("etc1tool " + png + " --encode -o " + name + ".pkm"))
             << "etc1tool is needed (apt-get install etc1tool)";
@@ -265,8 +268,9 @@ TEST(SurfaceFormatBlocks, DXTWithinOneOfImageMagick) {
     } cases[] = {{"dxt1", SF::DXT1, false}, {"dxt5", SF::DXT5, true}};
     const int w = 64;
     const int h = 64;
+    const TempFolder dir;
     for (const auto& c : cases) {
-        std::string name = std::string("sf_") + c.compression;
+        std::string name = dir.path(c.compression);
         std::string png = makePng(name, w, h, c.withAlpha);
         std::string dds = name + ".dds";
         ASSERT_TRUE(run(std::string(CONVERT) + " " + png + " -define dds:compression=" + c.compression +
