@@ -73,9 +73,9 @@ TEST(Format, MalformedPatternsThrowWithPosition) {
 TEST(Format, NumberSpecsMatchPrintf) {
     const double values[] = {0, 1, -1, 2.4, 3.14159, 7, 255, 1234567, -0.0005, 1e-7, 65535.5, 1e15};
     const struct {
-        const char* spec;
+        const char* suffix;
         const char* conversion;
-    } specs[] = {
+    } formats[] = {
         {"", "%g"},
         {"0.00", "%01.2f"},
         {"#", "%.0f"},
@@ -85,9 +85,9 @@ TEST(Format, NumberSpecsMatchPrintf) {
         {"00000.0", "%05.1f"},
         {"12", "%g"},
     };
-    for (const auto& s : specs) {
+    for (const auto& s : formats) {
         for (double v : values) {
-            const std::string pattern = std::string("{0") + (*s.spec ? "," : "") + s.spec + "}";
+            const std::string pattern = std::string("{0") + (*s.suffix ? "," : "") + s.suffix + "}";
             EXPECT_EQ(printfText(s.conversion, v), text(Format(pattern.c_str(), v))) << pattern << " of " << v;
         }
     }

@@ -9,7 +9,7 @@ namespace lang {
 
 /**
  * A message pattern with numbered placeholders ("{0}" to "{9}", optionally
- * with a number spec such as "{0,0.00}" or "{1,x}") and up to ten
+ * with a number format such as "{0,0.00}" or "{1,x}") and up to ten
  * arguments, kept unformatted until the text is needed.
  */
 class Format {

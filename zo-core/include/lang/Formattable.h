@@ -21,17 +21,17 @@ public:
 
     /**
      * Writes at most n bytes of this argument's text into buf. A number is
-     * printed by the spec that starts at specPos in pattern. Returns the full
+     * printed by the number format that starts at formatPos in pattern. Returns the full
      * length of the text, which may exceed what was written.
      */
-    int format(char* buf, int n, const String& pattern, int specPos) const;
+    int format(char* buf, int n, const String& pattern, int formatPos) const;
 
 private:
     double m_number;
     String m_text;
     Type m_type;
 
-    String formatNumber(const String& pattern, int specPos) const;
+    String formatNumber(const String& pattern, int formatPos) const;
 };
 
 } // namespace lang

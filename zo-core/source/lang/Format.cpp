@@ -51,8 +51,8 @@ int Format::formatPlaceholder(char* buf, int n, int brace) const {
     if (problem)
         throwError(FormatException(Format(problem, m_pattern, q)));
 
-    const int specPos = m_pattern.charAt(q + 1) == ',' ? q + 2 : q + 1;
-    return m_args[m_pattern.charAt(q) - '0'].format(buf, n, m_pattern, specPos);
+    const int formatPos = m_pattern.charAt(q + 1) == ',' ? q + 2 : q + 1;
+    return m_args[m_pattern.charAt(q) - '0'].format(buf, n, m_pattern, formatPos);
 }
 
 // Messages whose literal text runs far past the first buffer are cut near its

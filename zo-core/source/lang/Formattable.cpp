@@ -46,10 +46,10 @@ int copyText(char* buf, int n, const String& text) {
 
 } // namespace
 
-int Formattable::format(char* buf, int n, const String& pattern, int specPos) const {
+int Formattable::format(char* buf, int n, const String& pattern, int formatPos) const {
     switch (m_type) {
     case VALUE_NUMBER:
-        return copyText(buf, n, formatNumber(pattern, specPos));
+        return copyText(buf, n, formatNumber(pattern, formatPos));
     case VALUE_STRING:
         return copyText(buf, n, m_text);
     default:
@@ -57,15 +57,15 @@ int Formattable::format(char* buf, int n, const String& pattern, int specPos) co
     }
 }
 
-// Spec characters: 'd', 'i', 'x', 'X' print an int; '0' counts width before
+// Number format characters: 'd', 'i', 'x', 'X' print an int; '0' counts width before
 // the point and precision after it; '#' counts precision after the point;
-// anything else is ignored. Without a spec the number prints with %g.
-String Formattable::formatNumber(const String& pattern, int specPos) const {
+// anything else is ignored. Without a format the number prints with %g.
+String Formattable::formatNumber(const String& pattern, int formatPos) const {
     bool point = false;
-    bool specGiven = false;
+    bool formatGiven = false;
     int width = 0;
     int precision = 0;
-    for (int i = specPos; i < pattern.length() && pattern.charAt(i) != '}'; ++i) {
+    for (int i = formatPos; i < pattern.length() && pattern.charAt(i) != '}'; ++i) {
         const char c = pattern.charAt(i);
         switch (c) {
         case 'd':
@@ -83,20 +83,20 @@ String Formattable::formatNumber(const String& pattern, int specPos) const {
                 ++precision;
             } else {
                 ++width;
-                specGiven = true;
+                formatGiven = true;
             }
             break;
         case '#':
             if (point)
                 ++precision;
             else
-                specGiven = true;
+                formatGiven = true;
             break;
         default:
             break;
         }
     }
-    if (!specGiven && precision == 0)
+    if (!formatGiven && precision == 0)
         return print("%g", m_number);
     char conversion[32];
     if (width > 0)
