@@ -7,9 +7,12 @@
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
 
+#include "../../zo-core/tests/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace imgtest;
 typedef gr::SurfaceFormat SF;
@@ -20,11 +23,11 @@ const char* CONVERT = "/usr/bin/convert";
 
 class ImageReaderExt : public ::testing::Test {
 protected:
-    static std::string sm_dir;
+    static std::unique_ptr<TempFolder> sm_folder;
 
     /** Source pictures: 37 x 23 RGB and RGBA, and quantised copies with 2, 4, 16 and 200 colours. */
     static void SetUpTestSuite() {
-        sm_dir = tempFolder("image-reader-ext");
+        sm_folder.reset(new TempFolder);
         const int w = 37, h = 23;
         Bytes rgb, rgba, grey;
         for (int y = 0; y < h; ++y) {
@@ -55,13 +58,13 @@ protected:
             run("pnmquant " + std::to_string(colours) + " src.ppm > q" + std::to_string(colours) + ".ppm");
     }
 
-    static void TearDownTestSuite() { run("rm -rf '" + sm_dir + "'"); }
+    static void TearDownTestSuite() { sm_folder.reset(); }
 
-    static std::string path(const std::string& name) { return sm_dir + "/" + name; }
+    static std::string path(const std::string& name) { return sm_folder->path(name); }
 
     /** Runs a shell command in the work folder; a failure stops the test. */
     static void run(const std::string& command) {
-        const std::string line = "cd '" + sm_dir + "' && " + command + " 2>/dev/null";
+        const std::string line = "cd '" + sm_folder->path() + "' && " + command + " 2>/dev/null";
         ASSERT_EQ(0, std::system(line.c_str())) << command;
     }
 
@@ -93,7 +96,7 @@ protected:
     }
 };
 
-std::string ImageReaderExt::sm_dir;
+std::unique_ptr<TempFolder> ImageReaderExt::sm_folder;
 
 /** Equal except that alpha may differ, or every channel by up to tolerance. */
 void expectClose(const Bytes& expected, const Bytes& actual, int tolerance, bool compareAlpha,

@@ -209,13 +209,4 @@ void saveFile(const std::string& path, const Bytes& data) {
     EXPECT_TRUE(out.good()) << path;
 }
 
-std::string tempFolder(const char* tag) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + tag + "-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    EXPECT_NE(nullptr, mkdtemp(buf.data()));
-    return buf.data();
-}
-
 } // namespace imgtest

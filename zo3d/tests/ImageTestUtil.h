@@ -118,8 +118,6 @@ Bytes readAs(img::ImageReader& reader, gr::SurfaceFormat format, int width = -1,
 Bytes loadFile(const std::string& path);
 void saveFile(const std::string& path, const Bytes& data);
 
-/** A fresh empty folder below the system's temporary folder. */
-std::string tempFolder(const char* tag);
 
 } // namespace imgtest
 

@@ -6,9 +6,9 @@
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
 
-#include <gtest/gtest.h>
+#include "../../zo-core/tests/TempFolder.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -190,12 +190,10 @@ TEST(SoftRaster, ImageFilesLoadAsA8R8G8B8) {
 
 TEST(SoftRaster, CompressedTextureLoadsWithoutOverflow) {
     // A 2 x 2 PVRTC texture holds 32 bytes: as "A8R8G8B8" nothing may be written.
-    const std::string folder = tempFolder("soft-raster");
-    const std::string path = folder + "/tiny.pvr";
+    const TempFolder folder;
+    const std::string path = folder.path("tiny.pvr");
     saveFile(path, pvrFile(2, 2, 0, 25, 4, 1, Bytes(32, 0xAB)));
     const img::Image image{lang::String(path.c_str())};
     EXPECT_EQ(2, image.width());
     EXPECT_EQ(0u, image.getPixel(1, 1));
-    std::remove(path.c_str());
-    rmdir(folder.c_str());
 }
