@@ -47,7 +47,7 @@ private:
     int m_argc;
     Formattable m_args[MAX_ARGS];
 
-    int formatPlaceholder(char* buf, int n, int brace) const;
+    int formatPlaceholder(char* buf, int n, int* pos) const;
 };
 
 } // namespace lang

@@ -17,9 +17,7 @@ int Format::format(char* buf, int n) const {
     for (int i = 0; d < n && i < size;) {
         const char c = m_pattern.charAt(i);
         if (c == '{' && !escaped && i + 1 < size) {
-            d += formatPlaceholder(buf + d, std::max(n - d, 0), i);
-            i = m_pattern.indexOf("}", i) + 1;
-            escaped = false;
+            d += formatPlaceholder(buf + d, std::max(n - d, 0), &i);
         } else if (c == '\\' && !escaped) {
             escaped = true;
             ++i;
@@ -35,10 +33,11 @@ int Format::format(char* buf, int n) const {
     return d + 1;
 }
 
-// Formats the placeholder whose '{' is at brace; returns its full text length.
-int Format::formatPlaceholder(char* buf, int n, int brace) const {
-    const int q = brace + 1;
-    const int close = m_pattern.indexOf("}", brace);
+// Formats the placeholder whose '{' is at *pos and moves *pos past its '}';
+// returns the placeholder's full text length.
+int Format::formatPlaceholder(char* buf, int n, int* pos) const {
+    const int q = *pos + 1;
+    const int close = m_pattern.indexOf("}", *pos);
     const char* problem = nullptr;
     if (close < 0)
         problem = "Failed to format \"{0}\", '}' not found after {1}";
@@ -51,6 +50,7 @@ int Format::formatPlaceholder(char* buf, int n, int brace) const {
     if (problem)
         throwError(FormatException(Format(problem, m_pattern, q)));
 
+    *pos = close + 1;
     const int formatPos = m_pattern.charAt(q + 1) == ',' ? q + 2 : q + 1;
     return m_args[m_pattern.charAt(q) - '0'].format(buf, n, m_pattern, formatPos);
 }
