@@ -1,21 +1,16 @@
 #include <math/RandomUtil.h>
 #include <math/float3x3.h>
+#include <lang/Math.h>
 #include <cmath>
-#include <cstdlib>
 
 namespace math {
 
-// 2 pi rounded to float, as the samplers' angle scale.
-static const float TWO_PI = 6.2831855f;
+// 2 pi rounded to float (doubling is exact), as the samplers' angle scale.
+static const float TWO_PI = 2.f * lang::Math::PI;
 
-float RandomUtil::toUnitFloat(int raw)
-{
-    const float u = static_cast<float>(raw * 4.656612873077393e-10);
-    // The top 64 raw values round up to 1 in float: keep them below 1.
-    return u < 1.f ? u : 0x1.fffffep-1f;
-}
+float RandomUtil::toUnitFloat(int raw) { return lang::Math::unitFloat(raw); }
 
-float RandomUtil::random() { return toUnitFloat(std::rand()); }
+float RandomUtil::random() { return lang::Math::random(); }
 
 float RandomUtil::getRandom(float min, float max) { return min + random() * (max - min); }
 

@@ -1,6 +1,7 @@
 #include <lua/LuaTableWriter.h>
 
 #include <io/OutputStream.h>
+#include <lang/Character.h>
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -18,15 +19,11 @@ const char* const RESERVED_WORDS[] = {
     "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while",
 };
 
-bool isNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
 bool isName(const char* s) {
-    if (!isNameStart(*s))
+    if (!lang::Character::isLetter(*s) && *s != '_')
         return false;
     for (const char* p = s + 1; *p; ++p) {
-        if (!isNameStart(*p) && !(*p >= '0' && *p <= '9'))
+        if (!lang::Character::isLetterOrDigit(*p) && *p != '_')
             return false;
     }
     for (const char* word : RESERVED_WORDS) {
