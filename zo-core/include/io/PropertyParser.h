@@ -91,7 +91,6 @@ private:
     lang::Array<Pair> m_pairs;
 
     const Pair* find(const char* key) const;
-    const char* lookup(const char* key) const;
     const char* lookupNumber(const char* key) const;
     void getVector(const char* key, float* v, int n) const;
     [[noreturn]] void fail(const char* pattern, const char* key) const;

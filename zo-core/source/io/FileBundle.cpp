@@ -104,9 +104,10 @@ bool FileBundle::containsFile(const lang::String& name) const {
 }
 
 const FileDescriptor& FileBundle::find(const lang::String& name) const {
-    if (!m_index.containsKey(name))
+    const Iterator it = m_index.getIterator(name);
+    if (it == m_index.end())
         lang::throwError(lang::Exception(lang::Format("File not found in bundle")));
-    return m_index.get(name);
+    return it.value();
 }
 
 lang::String FileBundle::getBundle(const lang::String& name) const {

@@ -27,6 +27,10 @@ bool isSpace(char c) {
     return Character::isWhitespace(static_cast<unsigned char>(c));
 }
 
+char lower(char c) {
+    return Character::isUpperCase(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool isWord(const char* s, const char* const (&words)[4]) {
     return std::any_of(std::begin(words), std::end(words), [s](const char* w) { return std::strcmp(s, w) == 0; });
 }
@@ -85,8 +89,7 @@ void PropertyParser::ConstIterator::readKey() {
     const char* text = m_parser->m_text.c_str();
     lang::Array<char>& out = m_parser->m_scratch;
     for (; m_pos < m_parser->m_length && !isSpace(text[m_pos]) && text[m_pos] != '='; ++m_pos) {
-        const char c = text[m_pos];
-        out.add(Character::isUpperCase(c) ? static_cast<char>(c - 'A' + 'a') : c);
+        out.add(lower(text[m_pos]));
     }
     out.add(0);
 }
@@ -159,19 +162,15 @@ bool PropertyParser::get(const char* key, lang::Array<char>& out) const {
 }
 
 bool PropertyParser::hasKey(const char* key) const {
-    return get(key, m_scratch);
+    return find(key) != nullptr;
 }
 
 const char* PropertyParser::getString(const char* key) const {
-    return lookup(key);
-}
-
-const char* PropertyParser::lookup(const char* key) const {
     return get(key, m_scratch) ? m_scratch.begin() : nullptr;
 }
 
 const char* PropertyParser::lookupNumber(const char* key) const {
-    const char* value = lookup(key);
+    const char* value = getString(key);
     if (!value)
         fail("Failed to parse number, no key {0} in \"{1}\"", key);
     return value;
@@ -197,12 +196,10 @@ int PropertyParser::getInt(const char* key) const {
 }
 
 bool PropertyParser::getBoolean(const char* key) const {
-    if (!lookup(key))
+    if (!getString(key))
         fail("Failed to parse boolean, no key {0} in \"{1}\"", key);
-    for (char& c : m_scratch) {
-        if (Character::isUpperCase(c))
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : m_scratch)
+        c = lower(c);
     const char* value = m_scratch.begin();
     if (isWord(value, TRUE_WORDS))
         return true;

@@ -16,8 +16,7 @@ AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullpt
 }
 
 AppDataInputStream::~AppDataInputStream() {
-    if (m_file)
-        std::fclose(m_file);
+    std::fclose(m_file);
 }
 
 int AppDataInputStream::read(void* data, int size) {
@@ -29,7 +28,7 @@ bool AppDataInputStream::seek(int offset, SeekMode mode) {
 }
 
 int AppDataInputStream::available() const {
-    return m_file ? StdioFile::bytesToEnd(m_file, m_name) : 0;
+    return StdioFile::bytesToEnd(m_file, m_name);
 }
 
 lang::String AppDataInputStream::toString() const {
