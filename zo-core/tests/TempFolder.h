@@ -33,9 +33,11 @@ public:
         return file.string();
     }
 
-    static std::string read(const std::string& file) {
+    /** The whole file as a string or a byte vector. */
+    template <class Bytes = std::string>
+    static Bytes read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
 private:

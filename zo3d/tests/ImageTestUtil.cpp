@@ -102,20 +102,20 @@ Bytes pvrFile(uint32_t width, uint32_t height, uint32_t mipCount, uint32_t flags
 
 namespace {
 
-void pngChunk(Bytes* out, const char* type, const Bytes& body) {
-    Bytes chunk(type, type + 4);
-    chunk.insert(chunk.end(), body.begin(), body.end());
-    const uint32_t crc = uint32_t(crc32(0, chunk.data(), uInt(chunk.size())));
-    const uint32_t length = uint32_t(body.size());
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(length >> s));
-    out->insert(out->end(), chunk.begin(), chunk.end());
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(crc >> s));
-}
-
 Bytes bigEndian32(uint32_t v) {
     return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+
+void append(Bytes* out, const Bytes& b) {
+    out->insert(out->end(), b.begin(), b.end());
+}
+
+void pngChunk(Bytes* out, const char* type, const Bytes& body) {
+    Bytes chunk(type, type + 4);
+    append(&chunk, body);
+    append(out, bigEndian32(uint32_t(body.size())));
+    append(out, chunk);
+    append(out, bigEndian32(uint32_t(crc32(0, chunk.data(), uInt(chunk.size())))));
 }
 
 } // namespace
@@ -147,8 +147,7 @@ Bytes pngFile(int width, int height, int bitDepth, int colourType, const Bytes& 
 
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr = bigEndian32(uint32_t(width));
-    Bytes h = bigEndian32(uint32_t(height));
-    ihdr.insert(ihdr.end(), h.begin(), h.end());
+    append(&ihdr, bigEndian32(uint32_t(height)));
     ihdr.insert(ihdr.end(), {uint8_t(bitDepth), uint8_t(colourType), 0, 0, 0});
     pngChunk(&out, "IHDR", ihdr);
     if (!palette.empty())
@@ -186,7 +185,7 @@ Bytes readAs(img::ImageReader& reader, gr::SurfaceFormat format, int width, int 
     const int bits = format.bitsPerPixel();
     const bool compressed =
         format.type() >= gr::SurfaceFormat::DXT1 && format.type() <= gr::SurfaceFormat::ETC1_RGB_4BPP;
-    const int pitch = bits >= 8 ? width * bits / 8 : (width * bits + 7) / 8;
+    const int pitch = (width * bits + 7) / 8;
     const size_t size = compressed ? size_t(format.getMemoryUsage(width, height)) : size_t(pitch) * size_t(height);
     const size_t GUARD = 64;
     Bytes buffer(size + GUARD, 0xCD);

@@ -107,9 +107,9 @@ Bytes tgaHeader(int idLength, int mapType, int imageType, int mapFirst, int mapL
                 int height, int depth, int descriptor);
 
 /**
- * Reads the next surface as format with a packed pitch (one byte per pixel
- * for formats below 8 bits), into a buffer with 64 guard bytes of 0xCD
- * that must stay untouched; returns the surface's bytes.
+ * Reads the next surface as format with a packed pitch (rows rounded up to
+ * whole bytes), into a buffer with 64 guard bytes of 0xCD that must stay
+ * untouched; returns the surface's bytes.
  */
 Bytes readAs(img::ImageReader& reader, gr::SurfaceFormat format, int width = -1, int height = -1,
              const void* palette = nullptr, gr::SurfaceFormat paletteFormat = gr::SurfaceFormat());

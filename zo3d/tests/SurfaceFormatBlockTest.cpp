@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 using gr::SurfaceFormat;
@@ -185,11 +184,6 @@ bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void writeFile(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
@@ -228,7 +222,7 @@ std::string makePng(const std::string& name, int w, int h, bool withAlpha) {
 Bytes decodeWithImageMagick(const std::string& file) {
     std::string raw = file + ".rgba";
     EXPECT_TRUE(run(std::string(CONVERT) + " " + file + " -depth 8 rgba:" + raw));
-    return readFile(raw);
+    return TempFolder::read<Bytes>(raw);
 }
 
 } // namespace
@@ -244,7 +238,7 @@ TEST(SurfaceFormatBlocks, ETC1MatchesEtc1toolExactly) {
         ASSERT_TRUE(run("etc1tool " + png + " --encode -o " + name + ".pkm"))
             << "etc1tool is needed (apt-get install etc1tool)";
         ASSERT_TRUE(run("etc1tool " + name + ".pkm --decode -o " + name + "_ref.png"));
-        Bytes pkm = readFile(name + ".pkm");
+        Bytes pkm = TempFolder::read<Bytes>(name + ".pkm");
         Bytes ref = decodeWithImageMagick(name + "_ref.png");
         ASSERT_EQ(pkm.size(), size_t(16 + s.w * s.h / 2));
         ASSERT_EQ(ref.size(), size_t(s.w * s.h * 4));
@@ -275,7 +269,7 @@ TEST(SurfaceFormatBlocks, DXTWithinOneOfImageMagick) {
         std::string dds = name + ".dds";
         ASSERT_TRUE(run(std::string(CONVERT) + " " + png + " -define dds:compression=" + c.compression +
                         " -define dds:mipmaps=0 " + dds));
-        Bytes file = readFile(dds);
+        Bytes file = TempFolder::read<Bytes>(dds);
         int blockBytes = c.type == SF::DXT1 ? 8 : 16;
         ASSERT_EQ(file.size(), size_t(128 + (w / 4) * (h / 4) * blockBytes));
         Bytes ref = decodeWithImageMagick(dds);

@@ -625,8 +625,16 @@ void SurfaceFormat::copyPixels(void* dst, int dstPitch, const SurfaceFormat& dst
     const uint8_t* srcBytes = static_cast<const uint8_t*>(src);
     SurfaceFormatType srcType = srcFormat.m_type;
     if (!isCompressed(srcType)) {
+        if (width <= 0 || m_type == srcType || isCompressed(m_type)) {
+            for (int y = 0; y < height; ++y, dstRow += dstPitch, srcBytes += srcPitch)
+                copyPixels(dstRow, dstPaletteFormat, dstPalette, srcFormat, srcBytes, srcPaletteFormat, srcPalette,
+                           width);
+            return;
+        }
+        // The layouts are prepared once for all rows.
+        PixelConverter converter(*this, dstPaletteFormat, dstPalette, srcFormat, srcPaletteFormat, srcPalette);
         for (int y = 0; y < height; ++y, dstRow += dstPitch, srcBytes += srcPitch)
-            copyPixels(dstRow, dstPaletteFormat, dstPalette, srcFormat, srcBytes, srcPaletteFormat, srcPalette, width);
+            converter.convert(dstRow, srcBytes, width);
         return;
     }
     if (!isDXT(srcType) && srcType != ETC1_RGB_4BPP)

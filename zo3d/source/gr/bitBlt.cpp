@@ -164,7 +164,7 @@ void fillRectR5G6B5(const RenderState2D&, void* dst, int dstPitch, uint32_t colo
     for (int y = 0; y < height; ++y) {
         uint8_t* d = static_cast<uint8_t*>(dst) + int64_t(y) * dstPitch;
         for (int x = 0; x < width; ++x, d += 2)
-            blendPixel(a == 255 ? BLEND_COPY : BLEND_ALPHA, c, d);
+            blendPixel(BLEND_ALPHA, c, d);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "PngDecoder.h"
 
+#include <img/Image.h>
 #include <io/IOException.h>
 #include <io/InputStream.h>
 #include <lang/ByteTempBuffer.h>
@@ -74,13 +75,6 @@ SF pvrFormat(uint32_t flags) {
     case 54: return SF::ETC1_RGB_4BPP;
     default: return SF::UNKNOWN;
     }
-}
-
-int floorLog2(int64_t v) {
-    int n = 0;
-    for (; v > 1; v >>= 1)
-        ++n;
-    return n;
 }
 
 /** Skips n bytes in steps the stream's int interface can take; stops early at the end. */
@@ -641,7 +635,7 @@ void ImageReader::readHeader_pvr() {
     if (width == 0 || height == 0)
         corrupted("PVR texture without pixels");
     checkSize(width, height);
-    if (mipLevels > 1 + floorLog2(std::max(width, height)))
+    if (mipLevels > 1 + Image::mipMapsInFullChain(int(width), int(height)))
         corrupted("PVR mip-map count above the full chain");
     if (faces < 1 || faces > 6)
         corrupted("PVR number of surfaces outside 1 to 6");
