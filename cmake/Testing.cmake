@@ -18,11 +18,13 @@ function(zo_add_test name)
   endif()
 endfunction()
 
-# zo_add_tree_build(<name> FOLDER <binary dir> CONFIGURE <cmake arguments...> [BUILD <build arguments...>])
+# zo_add_tree_build(<name> FOLDER <binary dir> LABELS <labels...> CONFIGURE <cmake arguments...>
+#                   [BUILD <build arguments...>])
 # A test (fixture <name>) that configures and builds a companion tree of this
-# one, for tests that need another compiler or no sanitizers.
+# one, for tests that need another compiler or no sanitizers. It carries the
+# labels of the tests that need it, so that excluding those skips the build too.
 function(zo_add_tree_build name)
-  cmake_parse_arguments(ARG "" "FOLDER" "CONFIGURE;BUILD" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "LABELS;CONFIGURE;BUILD" ${ARGN})
   cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
   set(settings ${PROJECT_BINARY_DIR}/${name}.cmake)
   file(WRITE ${settings} "set(SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])\n"
@@ -31,5 +33,5 @@ function(zo_add_tree_build name)
     "set(CONFIGURE_ARGS [==[${ARG_CONFIGURE}]==])\n"
     "set(BUILD_ARGS [==[${ARG_BUILD}]==])\n")
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DSETTINGS=${settings} -P ${PROJECT_SOURCE_DIR}/cmake/BuildTree.cmake)
-  set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${name} TIMEOUT 1800)
+  set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${name} LABELS "${ARG_LABELS}" TIMEOUT 1800)
 endfunction()

@@ -22,7 +22,7 @@ Frame frame(float time, int behaviour, int n, float fps = 1)
 
 } // namespace
 
-TEST(math_interpolation, FramesForEachBehaviour)
+TEST(MathInterpolation, FramesForEachBehaviour)
 {
     struct Case {
         float time;
@@ -54,7 +54,7 @@ TEST(math_interpolation, FramesForEachBehaviour)
     }
 }
 
-TEST(math_interpolation, FewKeysAndUnknownBehaviours)
+TEST(MathInterpolation, FewKeysAndUnknownBehaviours)
 {
     for (int b = 0; b < 4; ++b) {
         const Frame f = frame(2.5f, b, 1);
@@ -73,7 +73,7 @@ TEST(math_interpolation, FewKeysAndUnknownBehaviours)
     EXPECT_EQ(1, keys[1]);
 }
 
-TEST(math_interpolation, NegativeTimesGiveValidKeys)
+TEST(MathInterpolation, NegativeTimesGiveValidKeys)
 {
     struct Case {
         float time;
@@ -103,7 +103,7 @@ TEST(math_interpolation, NegativeTimesGiveValidKeys)
     }
 }
 
-TEST(math_interpolation, CatmullRomHitsTheMiddleKeysExactly)
+TEST(MathInterpolation, CatmullRomHitsTheMiddleKeysExactly)
 {
     const float p0[] = {0.1f, -3.3f, 7.f}, p1[] = {1.3f, 2.2f, -5.7f}, p2[] = {-0.9f, 4.1f, 1e-3f},
                 p3[] = {2.f, 0.f, 8.8f};
@@ -121,7 +121,7 @@ TEST(math_interpolation, CatmullRomHitsTheMiddleKeysExactly)
         EXPECT_FLOAT_EQ(0.5f * (p1[i] + p2[i]) + 0.125f * ((p2[i] - p0[i]) / 2 - (p3[i] - p1[i]) / 2), out[i]);
 }
 
-TEST(math_interpolation, CatmullRomOnEquallySpacedLineIsLinear)
+TEST(MathInterpolation, CatmullRomOnEquallySpacedLineIsLinear)
 {
     const float p0[] = {-1, 2, 0}, p1[] = {0, 3, 1}, p2[] = {1, 4, 2}, p3[] = {2, 5, 3};
     for (float u : {0.1f, 0.25f, 0.5f, 0.9f}) {
@@ -132,7 +132,7 @@ TEST(math_interpolation, CatmullRomOnEquallySpacedLineIsLinear)
     }
 }
 
-TEST(math_interpolation, CatmullRomAnyComponentCount)
+TEST(MathInterpolation, CatmullRomAnyComponentCount)
 {
     const int n = 40;  // more than a fixed tangent buffer would hold
     float p[4][n], out[n + 1];
@@ -152,7 +152,7 @@ TEST(math_interpolation, CatmullRomAnyComponentCount)
     EXPECT_EQ(7.f, out[0]);
 }
 
-TEST(math_interpolation, BehaviourNames)
+TEST(MathInterpolation, BehaviourNames)
 {
     const char* names[] = {"REPEAT", "OSCILLATE", "RESET", "STOP", "INVALID", "INVALID"};
     const int values[] = {0, 1, 2, 3, 4, -1};

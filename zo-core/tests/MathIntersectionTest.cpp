@@ -18,7 +18,7 @@ float4x4 box(const float3x3& r, const float3& c) { return float4x4(r, c); }
 
 } // namespace
 
-TEST(math_intersection, RayAndLinePlane)
+TEST(MathIntersection, RayAndLinePlane)
 {
     const float4 plane(0, 0, 1, -2);  // z = 2, facing +z
     struct Case {
@@ -50,7 +50,7 @@ TEST(math_intersection, RayAndLinePlane)
     EXPECT_FLOAT_EQ(0.75f, t);
 }
 
-TEST(math_intersection, RayAndLineTriangle)
+TEST(MathIntersection, RayAndLineTriangle)
 {
     const float3 a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
     struct Case {
@@ -81,7 +81,7 @@ TEST(math_intersection, RayAndLineTriangle)
     EXPECT_FALSE(IU::findLineTriangleIntersection(float3(0.5f, 0.5f, 3), float3(0, 0, -3), a, b, c, nullptr));
 }
 
-TEST(math_intersection, RayAndLineSphere)
+TEST(MathIntersection, RayAndLineSphere)
 {
     const float3 centre(0, 0, 0);
     float t = -7;
@@ -106,7 +106,7 @@ TEST(math_intersection, RayAndLineSphere)
     EXPECT_TRUE(IU::findLineSphereIntersection(float3(3, 2, 1), float3(0, 0, 1), float3(3, 2, 1), 0.5f, nullptr));
 }
 
-TEST(math_intersection, CylinderCases)
+TEST(MathIntersection, CylinderCases)
 {
     const float3 centre(1, 2, 3), axis(0, 0, 1);
     struct Case {
@@ -149,7 +149,7 @@ TEST(math_intersection, CylinderCases)
     EXPECT_EQ(FLT_MAX, t);
 }
 
-TEST(math_intersection, CylinderHitsLieOnTheSurface)
+TEST(MathIntersection, CylinderHitsLieOnTheSurface)
 {
     std::mt19937 engine(99);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(engine); };
@@ -203,7 +203,7 @@ TEST(math_intersection, CylinderHitsLieOnTheSurface)
     EXPECT_GT(misses, 2000);
 }
 
-TEST(math_intersection, PointInBox)
+TEST(MathIntersection, PointInBox)
 {
     const float4x4 m = box(float3x3(float3(0, 0, 1), PI / 2), float3(10, 0, 0));
     // Local x runs along world y.
@@ -214,7 +214,7 @@ TEST(math_intersection, PointInBox)
     EXPECT_FALSE(IU::testPointBox(float3(10, -0.5f, 0), m, float3(0, -1, -1), float3(1, 1, 1)));
 }
 
-TEST(math_intersection, BoxBoxWithoutTolerance)
+TEST(MathIntersection, BoxBoxWithoutTolerance)
 {
     const float3 half(0.5f, 0.5f, 0.5f);
     EXPECT_TRUE(IU::testBoxBox(half, box(float3x3(1.f), float3(0.9f, 0, 0)), half));
@@ -226,7 +226,7 @@ TEST(math_intersection, BoxBoxWithoutTolerance)
     EXPECT_FALSE(IU::testBoxBox(half, box(turned, float3(1.25f, 0, 0)), half));
 }
 
-TEST(math_intersection, LineBoxFirstFace)
+TEST(MathIntersection, LineBoxFirstFace)
 {
     const float4x4 m = box(float3x3(1.f), float3(0, 0, 0));
     const float3 half(1, 1, 1);
@@ -276,7 +276,7 @@ TEST(math_intersection, LineBoxFirstFace)
     EXPECT_TRUE(IU::findLineBoxIntersection(float3(0, 0, 0), float3(1, 0, 0), m, half, nullptr, nullptr));
 }
 
-TEST(math_intersection, LineBoxSeparatingAxes)
+TEST(MathIntersection, LineBoxSeparatingAxes)
 {
     const float4x4 m = box(float3x3(1.f), float3(0, 0, 0));
     const float3 half(1, 1, 1);
@@ -293,7 +293,7 @@ TEST(math_intersection, LineBoxSeparatingAxes)
     EXPECT_TRUE(IU::testLineBox(float3(6.5f, 3, 0), float3(0, 4, 0), turned, float3(1, 1, 1) * 1.2f));
 }
 
-TEST(math_intersection, TriangleTriangleSmallCases)
+TEST(MathIntersection, TriangleTriangleSmallCases)
 {
     const float2 a[3] = {float2(0, 0), float2(2, 0), float2(0, 2)};
     const float2 cw[3] = {float2(1, 1.5f), float2(1, -1), float2(3, 1)};  // clockwise, through edge b-c of a

@@ -25,7 +25,7 @@ float3x3 columns(const float3& c0, const float3& c1, const float3& c2)
 
 } // namespace
 
-TEST(math_float3x3, ElementsAreRowMajorAndApplyToColumnVectors)
+TEST(MathFloat3x3, ElementsAreRowMajorAndApplyToColumnVectors)
 {
     const float3x3 a(1, 2, 3, 4, 5, 6, 7, 8, 10);
     EXPECT_EQ(6.f, reinterpret_cast<const float*>(&a)[5]);  // (1, 2) at 3r + c
@@ -40,7 +40,7 @@ TEST(math_float3x3, ElementsAreRowMajorAndApplyToColumnVectors)
     EXPECT_TRUE(near3(a * (b * v), (a * b) * v, 1e-5f));
 }
 
-TEST(math_float3x3, AxisAngleAndQuaternionTurnInOppositeSenses)
+TEST(MathFloat3x3, AxisAngleAndQuaternionTurnInOppositeSenses)
 {
     const float3 x(1, 0, 0);
     EXPECT_TRUE(near3(float3(0, 1, 0), float3x3(float3(0, 0, 1), PI / 2) * x));
@@ -52,7 +52,7 @@ TEST(math_float3x3, AxisAngleAndQuaternionTurnInOppositeSenses)
     EXPECT_TRUE(nearQ(quaternion(0, 0, -2 * std::sin(PI / 4), std::cos(PI / 4)), q));
 }
 
-TEST(math_float3x3, QuaternionMatrixScalesByTwoOverLength)
+TEST(MathFloat3x3, QuaternionMatrixScalesByTwoOverLength)
 {
     // s = 2 / |q| = 1 for |q| = 2; the squared length would give 1 - 2 = -1.
     const float3x3 m{quaternion(0, 0, 2, 0)};
@@ -61,7 +61,7 @@ TEST(math_float3x3, QuaternionMatrixScalesByTwoOverLength)
     EXPECT_FLOAT_EQ(1.f, m.m[2][2]);
 }
 
-TEST(math_float3x3, DeterminantTransposeAndInverse)
+TEST(MathFloat3x3, DeterminantTransposeAndInverse)
 {
     EXPECT_EQ(8.f, float3x3(2.f).determinant());
     const float3x3 a(2, 1, 0, -1, 3, 2, 0.5f, 0, 4);
@@ -77,7 +77,7 @@ TEST(math_float3x3, DeterminantTransposeAndInverse)
     EXPECT_TRUE(a.finite());
 }
 
-TEST(math_float3x3, BasisFromZTriesCandidatesInOrder)
+TEST(MathFloat3x3, BasisFromZTriesCandidatesInOrder)
 {
     struct Case {
         float3 z, up;
@@ -107,7 +107,7 @@ TEST(math_float3x3, BasisFromZTriesCandidatesInOrder)
     EXPECT_TRUE(nearM(float3x3(1.f).m, d.m));
 }
 
-TEST(math_float3x3, OrthonormalizeKeepsColumnZeroDirection)
+TEST(MathFloat3x3, OrthonormalizeKeepsColumnZeroDirection)
 {
     const float3x3 a = columns(float3(2, 0, 0), float3(1, 3, 0), float3(1, 1, 5));
     const float3x3 o = a.orthonormalize();
@@ -119,7 +119,7 @@ TEST(math_float3x3, OrthonormalizeKeepsColumnZeroDirection)
     EXPECT_TRUE(nearM(r.m, skewed.orthonormalize().m));
 }
 
-TEST(math_float3x3, ToStringFramesRowsWithPercent10g)
+TEST(MathFloat3x3, ToStringFramesRowsWithPercent10g)
 {
     EXPECT_STREQ("/         1,          0,          0\\\n"
                  "|         0,          1,          0|\n"
@@ -131,7 +131,7 @@ TEST(math_float3x3, ToStringFramesRowsWithPercent10g)
                  toString(float3x3(1.5f, -2, 1e-7f, 4, 5, 6, 7, 8, 1234567)).c_str());
 }
 
-TEST(math_quaternion, MatrixRoundTripInEveryBranch)
+TEST(MathQuaternion, MatrixRoundTripInEveryBranch)
 {
     const quaternion cases[] = {
         unitRotation(float3(1, 2, 3), 0.5f),          // trace > 0
@@ -148,7 +148,7 @@ TEST(math_quaternion, MatrixRoundTripInEveryBranch)
     }
 }
 
-TEST(math_quaternion, ProductComposesLikeMatrices)
+TEST(MathQuaternion, ProductComposesLikeMatrices)
 {
     const quaternion a = unitRotation(float3(1, 2, 3), 0.9f);
     const quaternion b = unitRotation(float3(-2, 0.5f, 1), 2.1f);
@@ -156,7 +156,7 @@ TEST(math_quaternion, ProductComposesLikeMatrices)
     EXPECT_TRUE(nearQ(quaternion(0, 0, 0, 1), a * a.conjugate()));
 }
 
-TEST(math_quaternion, InverseAndNormalizeDivideByLength)
+TEST(MathQuaternion, InverseAndNormalizeDivideByLength)
 {
     EXPECT_TRUE(nearQ(quaternion(0, 0, 0, 1), quaternion(0, 0, 0, 2).inverse()));
     // The length, not its square: (1, 0, 0, 1) gives 1 / sqrt(2), not 1 / 2.
@@ -166,7 +166,7 @@ TEST(math_quaternion, InverseAndNormalizeDivideByLength)
     EXPECT_TRUE(nearQ(quaternion(2, 3, 4, 5), s));
 }
 
-TEST(math_quaternion, SlerpNeverFlipsTheSign)
+TEST(MathQuaternion, SlerpNeverFlipsTheSign)
 {
     const quaternion id(0, 0, 0, 1);
     EXPECT_TRUE(nearQ(id, id.slerp(0.5f, id)));
@@ -185,7 +185,7 @@ TEST(math_quaternion, SlerpNeverFlipsTheSign)
     EXPECT_TRUE(nearQ(quaternion(0, 0, k * far.z, k * (1 + far.w)), h));
 }
 
-TEST(math_quaternion, SquadTakesItsArgumentsInOrder)
+TEST(MathQuaternion, SquadTakesItsArgumentsInOrder)
 {
     const quaternion p = unitRotation(float3(0, 0, 1), 0.2f);
     const quaternion a = unitRotation(float3(0, 1, 0), 0.4f);
@@ -197,7 +197,7 @@ TEST(math_quaternion, SquadTakesItsArgumentsInOrder)
     EXPECT_FALSE(nearQ(expected, p.squad(t, b, a, c)));
 }
 
-TEST(math_quaternion, LogExpAndPow)
+TEST(MathQuaternion, LogExpAndPow)
 {
     const quaternion q = unitRotation(float3(1, -1, 2), 1.3f);
     const quaternion l = q.log();

@@ -33,7 +33,7 @@ float3 flat(const float2& v) { return float3(v, 0); }
 
 } // namespace
 
-TEST(math_random, RawValuesMapBelowOne)
+TEST(MathRandom, RawValuesMapBelowOne)
 {
     const float belowOne = 0x1.fffffep-1f;
     struct Case {
@@ -52,7 +52,7 @@ TEST(math_random, RawValuesMapBelowOne)
         EXPECT_EQ(c.expected, RandomUtil::toUnitFloat(c.raw)) << c.raw;
 }
 
-TEST(math_random, SamplersDrawInTheirDocumentedOrder)
+TEST(MathRandom, SamplersDrawInTheirDocumentedOrder)
 {
     struct Case {
         const char* name;
@@ -118,7 +118,7 @@ TEST(math_random, SamplersDrawInTheirDocumentedOrder)
     }
 }
 
-TEST(math_random, TriangleSamplesStayInside)
+TEST(MathRandom, TriangleSamplesStayInside)
 {
     bool reflected = false, direct = false;
     for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -131,7 +131,7 @@ TEST(math_random, TriangleSamplesStayInside)
     EXPECT_TRUE(reflected && direct);
 }
 
-TEST(math_random, SphereRadiiRunFromOuterToInner)
+TEST(MathRandom, SphereRadiiRunFromOuterToInner)
 {
     std::srand(7);
     for (int i = 0; i < 200; ++i) {
@@ -142,7 +142,7 @@ TEST(math_random, SphereRadiiRunFromOuterToInner)
     }
 }
 
-TEST(math_domain, DefaultIsNoneWithZeroParameters)
+TEST(MathDomain, DefaultIsNoneWithZeroParameters)
 {
     const Domain d;
     EXPECT_STREQ("NONE", d.toString().c_str());
@@ -152,7 +152,7 @@ TEST(math_domain, DefaultIsNoneWithZeroParameters)
     EXPECT_EQ(0.f, d.getRandomFloat());
 }
 
-TEST(math_domain, NamesAndParameterCountsFollowTheTable)
+TEST(MathDomain, NamesAndParameterCountsFollowTheTable)
 {
     const char* names[] = {"NONE",      "CONSTANT", "RANGE",    "POINT",     "SPHERE",  "LINE",
                            "BOX",       "CYLINDER", "DISK",     "RECTANGLE", "TRIANGLE", "POINT_2D",
@@ -184,7 +184,7 @@ TEST(math_domain, NamesAndParameterCountsFollowTheTable)
     }
 }
 
-TEST(math_domain, SettersStoreTheirArgumentsAndKeepTheRest)
+TEST(MathDomain, SettersStoreTheirArgumentsAndKeepTheRest)
 {
     struct Case {
         std::function<void(Domain&)> set;
@@ -226,7 +226,7 @@ TEST(math_domain, SettersStoreTheirArgumentsAndKeepTheRest)
     }
 }
 
-TEST(math_domain, ParameterIndexOutsideTheDomainIsIgnored)
+TEST(MathDomain, ParameterIndexOutsideTheDomainIsIgnored)
 {
     Domain d;
     d.setConstant(3);
@@ -240,7 +240,7 @@ TEST(math_domain, ParameterIndexOutsideTheDomainIsIgnored)
         EXPECT_EQ(0.f, d.getParameter(i));
 }
 
-TEST(math_domain, EachTypeSamplesWithItsSampler)
+TEST(MathDomain, EachTypeSamplesWithItsSampler)
 {
     const float3 a(1, 2, 3), b(-2, 6, 11), c(4, 0, 1);
     const float2 a2(1, 2), b2(-3, 8), c2(4, 1);
@@ -291,7 +291,7 @@ TEST(math_domain, EachTypeSamplesWithItsSampler)
     }
 }
 
-TEST(math_domain, BoxDrawsZFirst)
+TEST(MathDomain, BoxDrawsZFirst)
 {
     Domain box;
     box.setBox(float3(0, 0, 0), float3(1, 2, 4));
@@ -304,7 +304,7 @@ TEST(math_domain, BoxDrawsZFirst)
     EXPECT_TRUE(near3(RandomUtil::getPointInBox(float3(0, 0, 0), float3(1, 2, 4)), p));
 }
 
-TEST(math_domain, RangesAndTrianglesFromRawParameters)
+TEST(MathDomain, RangesAndTrianglesFromRawParameters)
 {
     Domain d;
     std::srand(5);

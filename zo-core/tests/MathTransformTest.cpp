@@ -25,7 +25,7 @@ float3 project(const float4x4& m, const float3& v)
 
 } // namespace
 
-TEST(math_float3x4, LayoutAndConstruction)
+TEST(MathFloat3x4, LayoutAndConstruction)
 {
     const float3x4 id(1.f);
     EXPECT_TRUE(nearM(float3x4(float3x3(1.f), float3(0, 0, 0)).m, id.m));
@@ -52,7 +52,7 @@ TEST(math_float3x4, LayoutAndConstruction)
     EXPECT_TRUE(nearM(float3x4(float3x3(q), float3(1, 2, 3)).m, float3x4(q, float3(1, 2, 3)).m));
 }
 
-TEST(math_float3x4, CompositionAppliesTheRightOperandFirst)
+TEST(MathFloat3x4, CompositionAppliesTheRightOperandFirst)
 {
     const float3x4 a = someTransform();
     const float3x4 b(float3x3(float3(0, 1, 1), -1.2f), float3(-1, 0, 2));
@@ -63,7 +63,7 @@ TEST(math_float3x4, CompositionAppliesTheRightOperandFirst)
     EXPECT_FLOAT_EQ(a.rotation().determinant(), a.determinant3());
 }
 
-TEST(math_float3x4, TransformRotateAndHomogeneousPoints)
+TEST(MathFloat3x4, TransformRotateAndHomogeneousPoints)
 {
     const float3x4 a = someTransform();
     const float3 v(1, 2, 3);
@@ -84,7 +84,7 @@ TEST(math_float3x4, TransformRotateAndHomogeneousPoints)
     EXPECT_TRUE(nearM(a.rotation().m, r.m));
 }
 
-TEST(math_float3x4, SettersReplaceOnlyTheirPart)
+TEST(MathFloat3x4, SettersReplaceOnlyTheirPart)
 {
     float3x4 a = someTransform();
     a.setTranslation(float3(-1, -2, -3));
@@ -98,7 +98,7 @@ TEST(math_float3x4, SettersReplaceOnlyTheirPart)
     EXPECT_TRUE(near3(float3(1, -2, -3), a.transform(float3(1, 0, 0))));
 }
 
-TEST(math_float3x4, ReflectionAndOrthonormalInverse)
+TEST(MathFloat3x4, ReflectionAndOrthonormalInverse)
 {
     float3x4 m;
     m.setReflection(float4(0, 1, 0, -2));
@@ -112,13 +112,13 @@ TEST(math_float3x4, ReflectionAndOrthonormalInverse)
     EXPECT_TRUE(nearM(float3x4(1.f).m, (inv * float3x4(r, t)).m));
 }
 
-TEST(math_float3x4, SingularInverseIsNotFinite)
+TEST(MathFloat3x4, SingularInverseIsNotFinite)
 {
     EXPECT_TRUE(someTransform().finite());
     EXPECT_FALSE(float3x4(0.f).inverse().finite());
 }
 
-TEST(math_float4x4, ConversionsAndProducts)
+TEST(MathFloat4x4, ConversionsAndProducts)
 {
     const float3x4 a = someTransform();
     const float4x4 m(a);
@@ -139,7 +139,7 @@ TEST(math_float4x4, ConversionsAndProducts)
     EXPECT_EQ(m.m[1][2], m.transpose().m[2][1]);
 }
 
-TEST(math_float4x4, DeterminantAndInverse)
+TEST(MathFloat4x4, DeterminantAndInverse)
 {
     EXPECT_FLOAT_EQ(16.f, float4x4(2.f).determinant());
     const float3x4 a = someTransform();
@@ -152,7 +152,7 @@ TEST(math_float4x4, DeterminantAndInverse)
     EXPECT_FALSE(float4x4(0.f).inverse().finite());
 }
 
-TEST(math_float4x4, SettersKeepTheRest)
+TEST(MathFloat4x4, SettersKeepTheRest)
 {
     float4x4 m;
     m.setPerspectiveProjection(1.f, 1, 10, 1);
@@ -167,7 +167,7 @@ TEST(math_float4x4, SettersKeepTheRest)
     EXPECT_EQ(2.f, m.m[1][3]);
 }
 
-TEST(math_float4x4, PerspectiveProjection)
+TEST(MathFloat4x4, PerspectiveProjection)
 {
     float4x4 p;
     p.setPerspectiveProjection(PI / 2, 1, 100, 1);
@@ -189,7 +189,7 @@ TEST(math_float4x4, PerspectiveProjection)
     EXPECT_FLOAT_EQ(1.f / std::tan(0.6f), p.m[0][0]);
 }
 
-TEST(math_float4x4, ObliqueNearPlaneMapsToMinusOne)
+TEST(MathFloat4x4, ObliqueNearPlaneMapsToMinusOne)
 {
     float4x4 p;
     p.setPerspectiveProjection(1.1f, 0.5f, 80, 1.3f);
@@ -208,7 +208,7 @@ TEST(math_float4x4, ObliqueNearPlaneMapsToMinusOne)
     }
 }
 
-TEST(math_float4x4, ScreenTransformFillsTheListedElements)
+TEST(MathFloat4x4, ScreenTransformFillsTheListedElements)
 {
     float4x4 s;
     s.setScreenTransform(2, 3, 4, 0.25f, 0.75f, 10, 20);
@@ -217,7 +217,7 @@ TEST(math_float4x4, ScreenTransformFillsTheListedElements)
     EXPECT_TRUE(near3(float3(16, 28, 0.75f), s.transform(float3(1, 1, 1))));
 }
 
-TEST(math_float4x4, PlaneProjectionsLandOnThePlane)
+TEST(MathFloat4x4, PlaneProjectionsLandOnThePlane)
 {
     const float3 n = normalize0(float3(0.2f, 1, -0.1f));
     const float3 p(1, -0.5f, 2);
@@ -250,7 +250,7 @@ TEST(math_float4x4, PlaneProjectionsLandOnThePlane)
     }
 }
 
-TEST(math_float4x4, ToStringForms)
+TEST(MathFloat4x4, ToStringForms)
 {
     EXPECT_STREQ("/         1,          0,          0,          5\\\n"
                  "|         0,          1,          0,          6|\n"

@@ -13,7 +13,7 @@ const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float INF = std::numeric_limits<float>::infinity();
 }
 
-TEST(math_vectors, FiniteRejectsNaNAndInfinityInEveryComponent)
+TEST(MathVectors, FiniteRejectsNaNAndInfinityInEveryComponent)
 {
     EXPECT_TRUE(float2(FLT_MAX, -FLT_MAX).finite());
     EXPECT_FALSE(float2(1, NaN).finite());
@@ -26,7 +26,7 @@ TEST(math_vectors, FiniteRejectsNaNAndInfinityInEveryComponent)
     EXPECT_FALSE(float4(INF, 2, 3, 4).finite());
 }
 
-TEST(math_vectors, Normalize0ScalesToUnitLengthOrGivesZero)
+TEST(MathVectors, Normalize0ScalesToUnitLengthOrGivesZero)
 {
     const float2 a = normalize0(float2(3, 4));
     EXPECT_FLOAT_EQ(0.6f, a.x);
@@ -48,7 +48,7 @@ TEST(math_vectors, Normalize0ScalesToUnitLengthOrGivesZero)
     EXPECT_EQ(0.f, normalize0(float4(0, 0, 0, 1e-39f)).w);
 }
 
-TEST(math_vectors, RotateIsRightHandedAndIgnoresAxisLength)
+TEST(MathVectors, RotateIsRightHandedAndIgnoresAxisLength)
 {
     struct Case {
         float3 v, axis;
@@ -66,7 +66,7 @@ TEST(math_vectors, RotateIsRightHandedAndIgnoresAxisLength)
         EXPECT_TRUE(near3(c.expected, c.v.rotate(c.axis, c.angle)));
 }
 
-TEST(math_vectors, RotateAboutZeroAxisKeepsTheVector)
+TEST(MathVectors, RotateAboutZeroAxisKeepsTheVector)
 {
     const float3 v(1, -2, 3);
     const float3 r = v.rotate(float3(0, 0, 0), 1.f);
@@ -76,7 +76,7 @@ TEST(math_vectors, RotateAboutZeroAxisKeepsTheVector)
     EXPECT_TRUE(v.rotate(float3(1e-30f, 0, 0), 1.f).finite());
 }
 
-TEST(math_vectors, SetPlaneStoresNegatedDistance)
+TEST(MathVectors, SetPlaneStoresNegatedDistance)
 {
     float4 p;
     p.setPlane(float3(0, 1, 0), float3(5, 2, 7));
@@ -90,7 +90,7 @@ TEST(math_vectors, SetPlaneStoresNegatedDistance)
     EXPECT_EQ(-6.f, p.w);
 }
 
-TEST(math_vectors, LeadingComponentsAreReferencesIntoTheVector)
+TEST(MathVectors, LeadingComponentsAreReferencesIntoTheVector)
 {
     const float4 v(1, 2, 3, 4);
     EXPECT_EQ(static_cast<const void*>(&v.x), static_cast<const void*>(&v.xyz()));
@@ -114,13 +114,13 @@ static __attribute__((noinline)) float storeThenRead(float4* v, const float3* r)
     return read;
 }
 
-TEST(math_vectors, ReferencesSeeWritesThroughTheVector)
+TEST(MathVectors, ReferencesSeeWritesThroughTheVector)
 {
     float4 v(1, 2, 3, 4);
     EXPECT_EQ(5.f, storeThenRead(&v, &v.xyz()));
 }
 
-TEST(math_vectors, ArithmeticIsComponentWise)
+TEST(MathVectors, ArithmeticIsComponentWise)
 {
     const float2 a = float2(1, 2) + float2(3, -4);
     const float2 b = float2(1, 2) - float2(3, -4);
@@ -137,7 +137,7 @@ TEST(math_vectors, ArithmeticIsComponentWise)
     EXPECT_TRUE(f.x == 1 && f.y == 2 && f.z == 3);
 }
 
-TEST(math_vectors, ToStringUsesPercentG)
+TEST(MathVectors, ToStringUsesPercentG)
 {
     struct Case {
         lang::String text;

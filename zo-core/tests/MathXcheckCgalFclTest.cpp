@@ -131,19 +131,19 @@ void crossCheckTriangles(const std::function<P()>& point, const P& offset)
 
 } // namespace
 
-TEST(math_xcheck_cgal_fcl, TriangleTriangle2D)
+TEST(MathXcheckCgalFcl, TriangleTriangle2D)
 {
     Random rnd;
     crossCheckTriangles<float2>([&] { return float2(rnd.uniform(-1, 1), rnd.uniform(-1, 1)); }, float2(0.5f, 0));
 }
 
-TEST(math_xcheck_cgal_fcl, TriangleTriangle3D)
+TEST(MathXcheckCgalFcl, TriangleTriangle3D)
 {
     Random rnd;
     crossCheckTriangles<float3>([&] { return rnd.point(1); }, float3(0.3f, 0, 0));
 }
 
-TEST(math_xcheck_cgal_fcl, CoplanarTriangles)
+TEST(MathXcheckCgalFcl, CoplanarTriangles)
 {
     // Planes that select each projection: x = c, y = c, z = c, x + y = c, x + y + z = c,
     // with the two coordinates that map each plane one to one onto a coordinate plane.
@@ -186,7 +186,7 @@ TEST(math_xcheck_cgal_fcl, CoplanarTriangles)
     tally.expectMostlyCompared();
 }
 
-TEST(math_xcheck_cgal_fcl, SegmentTriangle)
+TEST(MathXcheckCgalFcl, SegmentTriangle)
 {
     Random rnd;
     Tally tally;
@@ -209,7 +209,7 @@ TEST(math_xcheck_cgal_fcl, SegmentTriangle)
     tally.expectMostlyCompared();
 }
 
-TEST(math_xcheck_cgal_fcl, SegmentOrientedBox)
+TEST(MathXcheckCgalFcl, SegmentOrientedBox)
 {
     Random rnd;
     Tally lineBox, firstHit;
@@ -242,7 +242,7 @@ TEST(math_xcheck_cgal_fcl, SegmentOrientedBox)
     firstHit.expectMostlyCompared();
 }
 
-TEST(math_xcheck_cgal_fcl, BoxBoxAgainstFcl)
+TEST(MathXcheckCgalFcl, BoxBoxAgainstFcl)
 {
     Random rnd;
     Tally tally;

@@ -83,7 +83,7 @@ private:
 
 } // namespace
 
-TEST(math_xcheck_eigen_glm, QuaternionToMatrix)
+TEST(MathXcheckEigenGlm, QuaternionToMatrix)
 {
     Random rnd;
     for (int n = 0; n < N; ++n) {
@@ -92,7 +92,7 @@ TEST(math_xcheck_eigen_glm, QuaternionToMatrix)
     }
 }
 
-TEST(math_xcheck_eigen_glm, AxisAngleToMatrix)
+TEST(MathXcheckEigenGlm, AxisAngleToMatrix)
 {
     Random rnd;
     for (int n = 0; n < N; ++n) {
@@ -112,7 +112,7 @@ TEST(math_xcheck_eigen_glm, AxisAngleToMatrix)
     }
 }
 
-TEST(math_xcheck_eigen_glm, MatrixToQuaternionUpToSign)
+TEST(MathXcheckEigenGlm, MatrixToQuaternionUpToSign)
 {
     Random rnd;
     for (int n = 0; n < N; ++n) {
@@ -125,7 +125,7 @@ TEST(math_xcheck_eigen_glm, MatrixToQuaternionUpToSign)
     }
 }
 
-TEST(math_xcheck_eigen_glm, QuaternionProduct)
+TEST(MathXcheckEigenGlm, QuaternionProduct)
 {
     Random rnd;
     for (int n = 0; n < N; ++n) {
@@ -135,7 +135,7 @@ TEST(math_xcheck_eigen_glm, QuaternionProduct)
     }
 }
 
-TEST(math_xcheck_eigen_glm, SlerpWherePathsAgree)
+TEST(MathXcheckEigenGlm, SlerpWherePathsAgree)
 {
     // Eigen flips the sign for a negative dot product and ours does not, so only
     // pairs with a positive dot product are compared.
@@ -153,7 +153,7 @@ TEST(math_xcheck_eigen_glm, SlerpWherePathsAgree)
     EXPECT_GT(compared, N / 3);
 }
 
-TEST(math_xcheck_eigen_glm, Matrix4ProductDeterminantInverse)
+TEST(MathXcheckEigenGlm, Matrix4ProductDeterminantInverse)
 {
     Random rnd;
     for (int n = 0; n < N; ++n) {
@@ -166,7 +166,7 @@ TEST(math_xcheck_eigen_glm, Matrix4ProductDeterminantInverse)
     }
 }
 
-TEST(math_xcheck_eigen_glm, PerspectiveAgainstGlmLeftHandedZeroToOne)
+TEST(MathXcheckEigenGlm, PerspectiveAgainstGlmLeftHandedZeroToOne)
 {
     Random rnd;
     for (int n = 0; n < N; ++n) {

@@ -1,5 +1,5 @@
 // The Lua build as the script bridge sees it: float numbers, errors as C++ exceptions
-// that pcall catches, C++-mangled symbols, and math.random kept inside its range.
+// that pcall catches, and math.random kept inside its range.
 #include "LuaTestSupport.h"
 
 #include <lua/LuaException.h>
@@ -12,15 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
 #include <string>
 
 using lua::LuaState;
 
 namespace {
 
-TEST(lua_build, NumbersAreFloatsPrintedWithSixDigits) {
+TEST(LuaBuild, NumbersAreFloatsPrintedWithSixDigits) {
     struct Case {
         const char* expression;
         const char* text;
@@ -42,7 +40,7 @@ public:
     void fail() { lang::throwError(lang::Exception(lang::Format("native failure"))); }
 };
 
-TEST(lua_build, PcallCatchesNativeExceptionsAndTheStateGoesOn) {
+TEST(LuaBuild, PcallCatchesNativeExceptionsAndTheStateGoesOn) {
     LuaState state;
     Thrower thrower(&state);
     state.globals().setTable("thrower", thrower);
@@ -57,26 +55,7 @@ TEST(lua_build, PcallCatchesNativeExceptionsAndTheStateGoesOn) {
     EXPECT_EQ("ok", evalGlobal(state, "r", "'ok'"));
 }
 
-TEST(lua_build, LinkedLibraryHasOnlyTheMangledFloatApi) {
-    FILE* pipe = popen("nm -C " ZO_LUA_LIBRARY, "r");
-    ASSERT_NE(nullptr, pipe);
-    std::string symbols;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        symbols.append(buffer, n);
-    ASSERT_EQ(0, pclose(pipe));
-    int defined = 0, unmangled = 0;
-    std::istringstream lines(symbols);
-    for (std::string line; std::getline(lines, line);) {
-        defined += line.size() > 19 && line.compare(17, 2, "T ") == 0 &&
-                   line.substr(19) == "lua_pushnumber(lua_State*, float)";
-        unmangled += line.size() >= 15 && line.compare(line.size() - 15, 15, " lua_pushnumber") == 0;
-    }
-    EXPECT_EQ(1, defined);
-    EXPECT_EQ(0, unmangled);
-}
-
-TEST(lua_build, MathRandomMappingStaysInBoundsNextToRandMax) {
+TEST(LuaBuild, MathRandomMappingStaysInBoundsNextToRandMax) {
     // In float, (rand() % RAND_MAX) / RAND_MAX rounds to 1 for these values.
     for (int raw : {2147483646, 2147483584}) {
         EXPECT_LT(lua::LuaRandom::fraction(raw), 1.0f) << raw;

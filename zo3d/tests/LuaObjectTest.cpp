@@ -71,7 +71,7 @@ struct Fixture {
     Fixture() { state.globals().setTable("obj", obj); }
 };
 
-TEST(lua_object, TableHoldsTheObjectTheGlobalsAndItself) {
+TEST(LuaObject, TableHoldsTheObjectTheGlobalsAndItself) {
     Fixture f;
     f.obj.pushMember("this");
     EXPECT_EQ(&f.obj, LuaState::getThisPtr(f.state.lua(), -1));
@@ -82,7 +82,7 @@ TEST(lua_object, TableHoldsTheObjectTheGlobalsAndItself) {
     f.state.pop(1);
 }
 
-TEST(lua_object, DispatchPassesEachArgumentAtItsPosition) {
+TEST(LuaObject, DispatchPassesEachArgumentAtItsPosition) {
     Fixture f;
     runScript(f.state,
               "obj.move(1, 2.5, 'ignored extra')\n"
@@ -105,7 +105,7 @@ TEST(lua_object, DispatchPassesEachArgumentAtItsPosition) {
     EXPECT_EQ(0, f.state.top());
 }
 
-TEST(lua_object, ArgumentMismatchNamesTheFirstBadPosition) {
+TEST(LuaObject, ArgumentMismatchNamesTheFirstBadPosition) {
     struct Case {
         const char* call;
         const char* expected;
@@ -135,7 +135,7 @@ TEST(lua_object, ArgumentMismatchNamesTheFirstBadPosition) {
     }
 }
 
-TEST(lua_object, MismatchCallStackIsClippedTo999Bytes) {
+TEST(LuaObject, MismatchCallStackIsClippedTo999Bytes) {
     // The type-mismatch message builds its call stack in a 1000-byte buffer.
     for (size_t length : {5u, 970u, 986u, 5000u}) {
         const std::string name(length, 'n');
@@ -151,7 +151,7 @@ TEST(lua_object, MismatchCallStackIsClippedTo999Bytes) {
     }
 }
 
-TEST(lua_object, PcallCatchesNativeExceptionsOfMembers) {
+TEST(LuaObject, PcallCatchesNativeExceptionsOfMembers) {
     Fixture f;
     runScript(f.state, "ok1 = pcall(obj.move, '1', 2)\nok2 = pcall(obj.fail)\nok3 = pcall(obj.move, 1, 2)");
     EXPECT_FALSE(f.state.globals().getBoolean("ok1"));
@@ -160,14 +160,14 @@ TEST(lua_object, PcallCatchesNativeExceptionsOfMembers) {
     EXPECT_EQ("3", evalGlobal(f.state, "r", "1 + 2"));
 }
 
-TEST(lua_object, RegisteringANameAgainReplacesTheClosure) {
+TEST(LuaObject, RegisteringANameAgainReplacesTheClosure) {
     Fixture f;
     f.obj.registerMethod("move", &f.obj, &Recorder::answer);
     EXPECT_EQ("42.5", evalGlobal(f.state, "r", "obj.move()"));
     EXPECT_TRUE(f.obj.calls.empty());
 }
 
-TEST(lua_object, NativeCallsScriptFunctionsByName) {
+TEST(LuaObject, NativeCallsScriptFunctionsByName) {
     Fixture f;
     runScript(f.state,
               "function obj.take(s, a, b, c) got = s .. ',' .. a .. ',' .. b .. ',' .. c end\n"
@@ -194,7 +194,7 @@ TEST(lua_object, NativeCallsScriptFunctionsByName) {
     EXPECT_EQ(1, f.state.top());
 }
 
-TEST(lua_object, CallOfAnAbsentNameThrows) {
+TEST(LuaObject, CallOfAnAbsentNameThrows) {
     Fixture f;
     f.state.pushNil();
     try {
@@ -206,7 +206,7 @@ TEST(lua_object, CallOfAnAbsentNameThrows) {
     EXPECT_EQ(1, f.state.top());
 }
 
-TEST(lua_object, ThreadStatesDispatchWithTheirOwnState) {
+TEST(LuaObject, ThreadStatesDispatchWithTheirOwnState) {
     Fixture f;
     LuaState* thread = f.state.newThread();
     runScript(*thread, "p1 = obj.pair(1)");
@@ -215,7 +215,7 @@ TEST(lua_object, ThreadStatesDispatchWithTheirOwnState) {
     delete thread;
 }
 
-TEST(lua_object, ScriptCoroutinesHaveNoStateToDispatchWith) {
+TEST(LuaObject, ScriptCoroutinesHaveNoStateToDispatchWith) {
     Fixture f;
     runScript(f.state, "ok, msg = coroutine.resume(coroutine.create(function() obj.move(1, 2) end))");
     EXPECT_FALSE(f.state.globals().getBoolean("ok"));
@@ -225,7 +225,7 @@ TEST(lua_object, ScriptCoroutinesHaveNoStateToDispatchWith) {
     EXPECT_EQ("3", evalGlobal(f.state, "r", "1 + 2"));
 }
 
-TEST(lua_object, ResumeStartsACoroutineOfTheState) {
+TEST(LuaObject, ResumeStartsACoroutineOfTheState) {
     {
         Fixture f;
         runScript(f.state, "function obj.done() finished = true end");

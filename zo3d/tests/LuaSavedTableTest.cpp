@@ -35,7 +35,7 @@ std::vector<std::string> sortedLines(const std::string& text) {
     return lines;
 }
 
-TEST(lua_savedtable, WritesTheExactText) {
+TEST(LuaSavedTable, WritesTheExactText) {
     for (const SavedTableCase& c : savedTableCases()) {
         if (!c.text)
             continue;
@@ -51,7 +51,7 @@ TEST(lua_savedtable, WritesTheExactText) {
     }
 }
 
-TEST(lua_savedtable, EveryCaseReadsBackIntoAnEqualTable) {
+TEST(LuaSavedTable, EveryCaseReadsBackIntoAnEqualTable) {
     for (const SavedTableCase& c : savedTableCases()) {
         LuaState state;
         LuaTable original = buildCase(state, c);
@@ -64,7 +64,7 @@ TEST(lua_savedtable, EveryCaseReadsBackIntoAnEqualTable) {
     }
 }
 
-TEST(lua_savedtable, NumericStringKeyStaysAString) {
+TEST(LuaSavedTable, NumericStringKeyStaysAString) {
     LuaState state;
     LuaTable original(&state);
     original.setNumber("10", 5);
@@ -74,7 +74,7 @@ TEST(lua_savedtable, NumericStringKeyStaysAString) {
     EXPECT_TRUE(loaded.isNil(10));
 }
 
-TEST(lua_savedtable, NumbersKeepTheirFloat) {
+TEST(LuaSavedTable, NumbersKeepTheirFloat) {
     LuaState state;
     LuaTable t(&state);
     const float values[] = {0.8f, 1e6f, 1234567.0f, 16777215.0f, 0.1f, 1.0f / 3, 3.4028235e38f, 1.4e-45f, -0.0f, 123456.7f};
@@ -86,7 +86,7 @@ TEST(lua_savedtable, NumbersKeepTheirFloat) {
     }
 }
 
-TEST(lua_savedtable, ReadKeepsFieldsTheTextDoesNotAssign) {
+TEST(LuaSavedTable, ReadKeepsFieldsTheTextDoesNotAssign) {
     LuaState state;
     LuaTable t(&state);
     t.setNumber("kept", 1);
@@ -115,7 +115,7 @@ public:
     mutable std::vector<std::string> m_asked;
 };
 
-TEST(lua_savedtable, ReadNamesTheChunkAfterTheStream) {
+TEST(LuaSavedTable, ReadNamesTheChunkAfterTheStream) {
     LuaState state;
     LuaTable t(&state);
     NamedStream in("a = = 1");
@@ -129,7 +129,7 @@ TEST(lua_savedtable, ReadNamesTheChunkAfterTheStream) {
     EXPECT_EQ(0, t.size());
 }
 
-TEST(lua_savedtable, ReadRefusesPrecompiledChunks) {
+TEST(LuaSavedTable, ReadRefusesPrecompiledChunks) {
     LuaState state;
     LuaTable t(&state);
     t.setNumber("kept", 1);
@@ -144,7 +144,7 @@ TEST(lua_savedtable, ReadRefusesPrecompiledChunks) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_savedtable, RuntimeErrorsOfTheTextKeepEarlierAssignments) {
+TEST(LuaSavedTable, RuntimeErrorsOfTheTextKeepEarlierAssignments) {
     LuaState state;
     LuaTable t(&state);
     try {
@@ -173,7 +173,7 @@ private:
     int m_written = 0;
 };
 
-TEST(lua_savedtable, WriteLetsStreamFailuresPass) {
+TEST(LuaSavedTable, WriteLetsStreamFailuresPass) {
     LuaState state;
     LuaTable t = buildCase(state, savedTableCases()[1]);
     state.pushNumber(1);
@@ -182,7 +182,7 @@ TEST(lua_savedtable, WriteLetsStreamFailuresPass) {
     EXPECT_EQ(1, state.top());
 }
 
-TEST(lua_savedtable, WriteOfAConstructorBodyAtAMargin) {
+TEST(LuaSavedTable, WriteOfAConstructorBodyAtAMargin) {
     LuaState state;
     LuaTable t(&state);
     t.setNumber("a", 1);

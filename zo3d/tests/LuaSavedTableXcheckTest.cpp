@@ -53,12 +53,12 @@ std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class lua_savedtable_xcheck : public testing::Test {
+class LuaSavedTableXcheck : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(FOLDER); }
 };
 
-TEST_F(lua_savedtable_xcheck, DebiansLuaLoadsEverySavedText) {
+TEST_F(LuaSavedTableXcheck, DebiansLuaLoadsEverySavedText) {
     const std::string checker = std::string(ZO_TEST_DATA_DIR) + "/savedtable_check.lua";
     for (const SavedTableCase& c : savedTableCases()) {
         LuaState state;
@@ -81,7 +81,7 @@ TEST_F(lua_savedtable_xcheck, DebiansLuaLoadsEverySavedText) {
     }
 }
 
-TEST_F(lua_savedtable_xcheck, ReadRefusesWhatLuac51Compiled) {
+TEST_F(LuaSavedTableXcheck, ReadRefusesWhatLuac51Compiled) {
     std::filesystem::path source = FOLDER / "compiled_source.lua";
     std::filesystem::path compiled = FOLDER / "compiled.luac";
     writeFile(source, "x = 1\n");

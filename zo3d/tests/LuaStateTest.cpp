@@ -26,7 +26,7 @@ namespace {
 
 const char* const NO_STACK = " (call stack not available)";
 
-TEST(lua_state, OpensTheEngineLibrariesOnly) {
+TEST(LuaState, OpensTheEngineLibrariesOnly) {
     LuaState state;
     struct Case {
         const char* expression;
@@ -47,7 +47,7 @@ TEST(lua_state, OpensTheEngineLibrariesOnly) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_state, TypeNames) {
+TEST(LuaState, TypeNames) {
     const char* names[] = {"INVALID", "NIL", "BOOLEAN", "LIGHTUSERDATA", "NUMBER", "STRING",
                            "TABLE", "FUNCTION", "USERDATA", "THREAD", "INVALID"};
     for (int code = -1; code <= 9; ++code)
@@ -74,7 +74,7 @@ std::vector<Slot> slots() {
     };
 }
 
-TEST(lua_state, StrictReadersTakeOnlyTheirOwnType) {
+TEST(LuaState, StrictReadersTakeOnlyTheirOwnType) {
     struct Reader {
         const char* expected;
         std::function<void(LuaState&, int)> read;
@@ -110,7 +110,7 @@ TEST(lua_state, StrictReadersTakeOnlyTheirOwnType) {
     }
 }
 
-TEST(lua_state, PositionAboveTheTopIsInvalid) {
+TEST(LuaState, PositionAboveTheTopIsInvalid) {
     LuaState state;
     state.pushNumber(1);
     try {
@@ -121,7 +121,7 @@ TEST(lua_state, PositionAboveTheTopIsInvalid) {
     }
 }
 
-TEST(lua_state, LenientTestsAcceptConvertibleValues) {
+TEST(LuaState, LenientTestsAcceptConvertibleValues) {
     LuaState state;
     state.pushString("5");
     state.pushNumber(5);
@@ -135,7 +135,7 @@ TEST(lua_state, LenientTestsAcceptConvertibleValues) {
     EXPECT_STREQ("5", state.toString(1));
 }
 
-TEST(lua_state, PushStringStopsAtTheFirstNul) {
+TEST(LuaState, PushStringStopsAtTheFirstNul) {
     LuaState state;
     lang::String text;
     text.assign("ab\0cd", 5);
@@ -145,7 +145,7 @@ TEST(lua_state, PushStringStopsAtTheFirstNul) {
     EXPECT_EQ(2u, length);
 }
 
-TEST(lua_state, OtherMessagesName) {
+TEST(LuaState, OtherMessagesName) {
     struct Case {
         const char* expected;
         std::function<void(LuaState&)> provoke;
@@ -172,7 +172,7 @@ TEST(lua_state, OtherMessagesName) {
     }
 }
 
-TEST(lua_state, GetThisPtrReadsElementZeroAndRestoresTheTop) {
+TEST(LuaState, GetThisPtrReadsElementZeroAndRestoresTheTop) {
     LuaState state;
     int object = 0;
     state.newTable();
@@ -197,7 +197,7 @@ std::string scriptError(const char* script, const char* name = "test") {
     return "";
 }
 
-TEST(lua_state, ScriptErrorsCarryTheirCallStack) {
+TEST(LuaState, ScriptErrorsCarryTheirCallStack) {
     std::string deep = "local function f(n)\n"
                        "  if n == 0 then error('deep') end\n"
                        "  f(n - 1)\n"
@@ -226,7 +226,7 @@ TEST(lua_state, ScriptErrorsCarryTheirCallStack) {
         EXPECT_EQ(c.expected, scriptError(c.script.c_str(), c.script == deep ? "levels" : "test")) << c.script;
 }
 
-TEST(lua_state, LongMessagesAreCutTo1999Bytes) {
+TEST(LuaState, LongMessagesAreCutTo1999Bytes) {
     std::string whole = scriptError("error(string.rep('x', 3000))");
     EXPECT_EQ(std::string(1999, 'x'), whole);
 
@@ -239,7 +239,7 @@ TEST(lua_state, LongMessagesAreCutTo1999Bytes) {
     EXPECT_EQ("short\nCall stack:\n" + name.substr(0, 1999 - 18), longName);
 }
 
-TEST(lua_state, StackTraceAppendStaysInsideTheBuffer) {
+TEST(LuaState, StackTraceAppendStaysInsideTheBuffer) {
     LuaState state;
     for (int size : {1, 2, 10, 27, 28, 29}) {
         std::vector<char> buffer(size + 8, '#');
@@ -251,7 +251,7 @@ TEST(lua_state, StackTraceAppendStaysInsideTheBuffer) {
     }
 }
 
-TEST(lua_state, CompileRunsInTheGivenEnvironment) {
+TEST(LuaState, CompileRunsInTheGivenEnvironment) {
     LuaState state;
     lua::LuaTable env(&state);
     state.pushNumber(7);
@@ -265,7 +265,7 @@ TEST(lua_state, CompileRunsInTheGivenEnvironment) {
     EXPECT_FLOAT_EQ(0.0f, env.getNumber("n"));
 }
 
-TEST(lua_state, CompileOfNothingRunsAnEmptyChunk) {
+TEST(LuaState, CompileOfNothingRunsAnEmptyChunk) {
     LuaState state;
     state.compile("x = 1", 0, "empty", nullptr);
     EXPECT_TRUE(state.globals().isNil("x"));
@@ -275,7 +275,7 @@ TEST(lua_state, CompileOfNothingRunsAnEmptyChunk) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_state, CompileErrorKeepsTheStateAndTheTop) {
+TEST(LuaState, CompileErrorKeepsTheStateAndTheTop) {
     LuaState state;
     state.pushNumber(1);
     state.pushNumber(2);
@@ -312,7 +312,7 @@ private:
     int m_pos;
 };
 
-TEST(lua_state, CompileNeverReadsPastTheChunkSize) {
+TEST(LuaState, CompileNeverReadsPastTheChunkSize) {
     LuaState state;
     std::string first = "x = 1 --" + std::string(3000, '-') + "\n";
     RecordingStream in(first + "y = 2");
@@ -331,7 +331,7 @@ public:
     lang::String toString() const override { return "failing"; }
 };
 
-TEST(lua_state, StreamFailuresPassThroughCompile) {
+TEST(LuaState, StreamFailuresPassThroughCompile) {
     LuaState state;
     FailingStream in;
     state.pushNil();
@@ -344,7 +344,7 @@ TEST(lua_state, StreamFailuresPassThroughCompile) {
     EXPECT_EQ(1, state.top());
 }
 
-TEST(lua_state, StackRestoreRestoresOnEveryExit) {
+TEST(LuaState, StackRestoreRestoresOnEveryExit) {
     LuaState state;
     state.pushNumber(1);
     try {
@@ -362,7 +362,7 @@ TEST(lua_state, StackRestoreRestoresOnEveryExit) {
     EXPECT_EQ(1, state.top());
 }
 
-TEST(lua_state, ThreadStatesShareTheInterpreterAndRemoveOnlyTheirAnchor) {
+TEST(LuaState, ThreadStatesShareTheInterpreterAndRemoveOnlyTheirAnchor) {
     LuaState state;
     auto anchored = [&](lua_State* L) {
         lua_pushlightuserdata(state.lua(), L);
@@ -389,7 +389,7 @@ TEST(lua_state, ThreadStatesShareTheInterpreterAndRemoveOnlyTheirAnchor) {
     EXPECT_EQ("6", evalGlobal(state, "r", "2 * 3"));
 }
 
-TEST(lua_state, PcallCatchesNativeExceptionsAndScriptErrors) {
+TEST(LuaState, PcallCatchesNativeExceptionsAndScriptErrors) {
     LuaState state;
     struct Case {
         const char* script;
@@ -407,7 +407,7 @@ TEST(lua_state, PcallCatchesNativeExceptionsAndScriptErrors) {
               evalGlobal(state, "r", "select(2, pcall(function() local t = nil; return t.x end))"));
 }
 
-TEST(lua_state, MathRandomStaysInItsRange) {
+TEST(LuaState, MathRandomStaysInItsRange) {
     LuaState state;
     runScript(state,
               "lo, hi, flo, fhi = 100, -100, 1, 0\n"

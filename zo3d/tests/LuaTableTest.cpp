@@ -43,7 +43,7 @@ LuaTable scriptTable(LuaState& state, const char* script) {
     return t;
 }
 
-TEST(lua_table, CopiesAndAssignmentsTakeTheirOwnReferences) {
+TEST(LuaTable, CopiesAndAssignmentsTakeTheirOwnReferences) {
     LuaState state;
     Liveness table(state);
     {
@@ -77,7 +77,7 @@ TEST(lua_table, CopiesAndAssignmentsTakeTheirOwnReferences) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_table, LenientReads) {
+TEST(LuaTable, LenientReads) {
     LuaState state;
     LuaTable t = scriptTable(state, "t.num = 2.5 t.text = '2.5' t.zero = 0 t.no = false t.sub = {} t.word = 'abc' "
                                     "t.tenth = 0.1 t.nul = 'ab\\0cd' t[3] = 'three' t['a'] = 'A'");
@@ -114,7 +114,7 @@ TEST(lua_table, LenientReads) {
     EXPECT_EQ("number", evalGlobal(state, "r", "type(t.num)"));
 }
 
-TEST(lua_table, GetTableThrowsForAnythingButATable) {
+TEST(LuaTable, GetTableThrowsForAnythingButATable) {
     LuaState state;
     LuaTable t(&state);
     t.setNumber(3, 1);
@@ -142,7 +142,7 @@ TEST(lua_table, GetTableThrowsForAnythingButATable) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_table, WritesAndRemovals) {
+TEST(LuaTable, WritesAndRemovals) {
     LuaState state;
     LuaTable t(&state);
     LuaTable sub(&state);
@@ -175,13 +175,13 @@ TEST(lua_table, WritesAndRemovals) {
     state.pop(1);
 }
 
-TEST(lua_table, SizeCountsEveryPair) {
+TEST(LuaTable, SizeCountsEveryPair) {
     LuaState state;
     LuaTable t = scriptTable(state, "t[1] = 1 t[2] = 2 t[3] = 3 t.a = 'a' t.b = 'b'");
     EXPECT_EQ(5, t.size());
 }
 
-TEST(lua_table, RawAccessIgnoresMetatables) {
+TEST(LuaTable, RawAccessIgnoresMetatables) {
     LuaState state;
     LuaTable t = scriptTable(state, "setmetatable(t, {__index = function() return 1 end,"
                                     " __newindex = function() error('no') end})");
@@ -190,7 +190,7 @@ TEST(lua_table, RawAccessIgnoresMetatables) {
     EXPECT_FLOAT_EQ(2.0f, t.getNumber("x"));
 }
 
-TEST(lua_table, EmptyHandle) {
+TEST(LuaTable, EmptyHandle) {
     LuaTable empty;
     EXPECT_TRUE(empty.isNil("x"));
     EXPECT_FALSE(empty.isTable(1));
@@ -249,7 +249,7 @@ private:
     }
 };
 
-TEST(lua_table, TraverseReportsEveryEntryThroughItsCallback) {
+TEST(LuaTable, TraverseReportsEveryEntryThroughItsCallback) {
     LuaState state;
     LuaTable t = scriptTable(state, "t.s = 'x' t.n = 1.5 t.b = true t[3] = 'three' t[4] = 4 t[5] = false t[-2] = 'neg' "
                                     "t.sub = {7} t[9] = {a = 1} t._G = _G t.f = print t.u = coroutine.create(function() end)");
@@ -275,7 +275,7 @@ TEST(lua_table, TraverseReportsEveryEntryThroughItsCallback) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_table, TraverseSkipsTablesAlreadyBeingWalked) {
+TEST(LuaTable, TraverseSkipsTablesAlreadyBeingWalked) {
     LuaState state;
     LuaTable t = scriptTable(state, "t.this = t t.child = {n = 1} t.child.parent = t t.child.again = t.child "
                                     "t.shared = {} t.other = t.shared");
@@ -291,7 +291,7 @@ TEST(lua_table, TraverseSkipsTablesAlreadyBeingWalked) {
     EXPECT_EQ(0, state.top());
 }
 
-TEST(lua_table, TraverseRejectsKeysThatAreNeitherStringsNorNumbers) {
+TEST(LuaTable, TraverseRejectsKeysThatAreNeitherStringsNorNumbers) {
     LuaState state;
     LuaTable t = scriptTable(state, "t[true] = 1");
     RecordingVisitor visitor;
