@@ -48,6 +48,7 @@ struct Files {
                                            static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)});
             }
             file.write(bytes.data(), static_cast<int>(bytes.size()));
+            file.close();
         }
         {
             io::FileOutputStream file(strings.c_str());
@@ -57,6 +58,7 @@ struct Files {
             for (int i = 0; i < VALUES; ++i)
                 out.writeUTF(("textures/sprite_" + std::to_string(i) + ".png").c_str());
             file.write(bytes.begin(), bytes.size());
+            file.close();
         }
         {
             io::FileOutputStream file(bundle.c_str());
@@ -65,6 +67,7 @@ struct Files {
                 file.write(entry.data(), ENTRY_SIZE);
                 entries.addFile(entryName(i).c_str(), bundle.c_str(), i * ENTRY_SIZE, ENTRY_SIZE);
             }
+            file.close();
         }
     }
     ~Files() { std::filesystem::remove_all(folder); }

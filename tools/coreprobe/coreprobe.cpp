@@ -119,6 +119,7 @@ int dataWrite(const char* file, const char* types, int count, char** values) {
     io::DataOutputStream out(&stream);
     for (int i = 0; i < count; ++i)
         writeValue(out, types[i], values[i]);
+    stream.close();
     return 0;
 }
 
@@ -146,6 +147,7 @@ int writeFile(const char* path, int n) {
     const std::string bytes(n, 'x');
     io::FileOutputStream out(path);
     out.write(bytes.data(), n);
+    out.close();
     return 0;
 }
 

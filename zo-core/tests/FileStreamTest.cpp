@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <signal.h>
@@ -170,6 +173,11 @@ TEST(FileStreamTest, OutputReplacesTheFileWhenDone) {
         }
         EXPECT_EQ(1, temporaries);
         EXPECT_EQ(2, filesIn(folder));
+        out.close();
+        EXPECT_EQ("new bytes", TempFolder::read(file));
+        EXPECT_EQ(1, filesIn(folder));
+        out.close();
+        EXPECT_EQ("Failed to write 4 bytes to " + file, thrownMessage([&] { out.write("more", 4); }));
     }
     EXPECT_EQ("new bytes", TempFolder::read(file));
     EXPECT_EQ(1, filesIn(folder));
@@ -240,7 +248,9 @@ TEST(FileStreamTest, OutputKeepsTheOldFileAfterAFailedWrite) {
         const std::string big(1000, 'b');
         if (thrownMessage([&] { out.write(big.data(), 1000); }) != "Failed to write 1000 bytes to " + file)
             return 2;
-        return 0; // the stream is destroyed normally after the failure
+        if (thrownMessage([&] { out.close(); }) != "Failed to save " + file)
+            return 3;
+        return 0;
     });
     EXPECT_EQ(0, status);
     EXPECT_EQ("old contents", TempFolder::read(file));
@@ -259,6 +269,66 @@ TEST(FileStreamTest, OutputSurvivesACrashMidSave) {
     });
     EXPECT_EQ(7, status);
     EXPECT_EQ(old, TempFolder::read(file));
+
+    // The killed writer's temporary file stays until the next save of the same target.
+    std::string leftover;
+    for (auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename() != "level.lua")
+            leftover = entry.path().filename().string();
+    const size_t pidAt = std::strlen("level.lua.tmp");
+    ASSERT_EQ("level.lua.tmp", leftover.substr(0, pidAt));
+    const std::string deadPid = leftover.substr(pidAt, leftover.find('_') - pidAt);
+    ASSERT_NE(std::to_string(getpid()), deadPid);
+    const std::string kept[] = {"level.lua.tmp" + std::to_string(getpid()) + "_9", "other.lua.tmp" + deadPid + "_0",
+                                "level.lua.tmp" + deadPid, "level.lua.tmp" + deadPid + "_", "level.lua.tmp" + deadPid + "_0x",
+                                "level.lua.tmp+" + deadPid + "_0", "level.lua.tmp0_0", "xlevel.lua.tmp" + deadPid + "_0"};
+    for (const std::string& name : kept)
+        folder.write(name, "k");
+    io::FileOutputStream out(file.c_str());
+    out.write("new", 3);
+    out.close();
+    EXPECT_EQ("new", TempFolder::read(file));
+    EXPECT_FALSE(std::filesystem::exists(folder.path(leftover)));
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder.path(name))) << name;
+    EXPECT_EQ(1 + int(std::size(kept)), filesIn(folder));
+}
+
+TEST(FileStreamTest, CloseReportsASaveThatCannotBeCompleted) {
+    RootsReset reset;
+    TempFolder folder;
+    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    struct Case {
+        const char* name;
+        const char* oldFile; // where the old bytes are once the save is spoiled
+        std::function<void(io::OutputStream&, const std::string& target)> spoil;
+    } cases[] = {
+        // The target turns into a non-empty folder, which the rename cannot replace.
+        {"folder", "/inside", [](io::OutputStream&, const std::string& target) {
+             std::filesystem::remove(target);
+             std::filesystem::create_directory(target);
+             std::ofstream(target + "/inside") << "old bytes";
+         }},
+        {"failed-write", "", [](io::OutputStream& out, const std::string&) { thrownMessage([&] { out.write("x", -1); }); }},
+    };
+    for (const Case& c : cases) {
+        const auto expectFailedSave = [&](auto& out, const std::string& target) {
+            SCOPED_TRACE(target);
+            out.write("new", 3);
+            c.spoil(out, target);
+            const int before = filesIn(folder);
+            EXPECT_EQ("Failed to save " + target, thrownMessage([&] { out.close(); }));
+            EXPECT_EQ(before - 1, filesIn(folder)) << "the temporary file is removed";
+            EXPECT_EQ("(nothing thrown)", thrownMessage([&] { out.close(); }));
+            EXPECT_EQ("old bytes", TempFolder::read(target + c.oldFile));
+        };
+        const std::string file = folder.write(c.name + std::string(".file"), "old bytes");
+        io::FileOutputStream fileStream(file.c_str());
+        expectFailedSave(fileStream, file);
+        const std::string app = folder.write(c.name + std::string(".app"), "old bytes");
+        io::AppDataOutputStream appStream((c.name + std::string(".app")).c_str());
+        expectFailedSave(appStream, app);
+    }
 }
 
 TEST(FileStreamTest, OutputToDevicesIsInPlace) {

@@ -9,8 +9,8 @@ class SafeFileWriter;
 
 /**
  * Output stream that creates or replaces a file in the per-user data folder,
- * keeping the old file until the stream is destroyed normally after every
- * write succeeded. No folders are created.
+ * keeping the old file until close() (or, for a stream never closed, normal
+ * destruction) after every write succeeded. No folders are created.
  */
 class AppDataOutputStream : public OutputStream {
 public:
@@ -19,6 +19,7 @@ public:
 
     /** @exception IOException "Failed to open {0} for writing" naming the full path. */
     explicit AppDataOutputStream(const lang::String& name);
+    /** Closes a stream not yet closed; a failure then is only printed, and unwinding keeps the old file. */
     ~AppDataOutputStream();
 
     AppDataOutputStream(const AppDataOutputStream&) = delete;
@@ -26,6 +27,12 @@ public:
 
     /** @exception IOException "Failed to write {1} bytes to {0}". */
     void write(const void* data, int size) override;
+    /**
+     * Replaces the file with the bytes written. Writing after it throws;
+     * calling it again does nothing.
+     * @exception IOException "Failed to save {0}" when a write failed or the file cannot be replaced; the old file stays.
+     */
+    void close();
     /** The full path. */
     lang::String toString() const override;
 

@@ -9,13 +9,15 @@ class SafeFileWriter;
 
 /**
  * Output stream that creates or replaces a file. The old file stays until
- * the stream is destroyed normally after every write succeeded, so a crash
- * or a full disk in the middle never leaves a half-written file.
+ * close() (or, for a stream never closed, normal destruction) after every
+ * write succeeded, so a crash or a full disk in the middle never leaves a
+ * half-written file. Whole-file saves call close(), which reports failure.
  */
 class FileOutputStream : public OutputStream {
 public:
     /** @exception FileNotFoundException "Failed to open {0} for writing". */
     explicit FileOutputStream(const lang::String& name);
+    /** Closes a stream not yet closed; a failure then is only printed, and unwinding keeps the old file. */
     ~FileOutputStream();
 
     FileOutputStream(const FileOutputStream&) = delete;
@@ -23,6 +25,12 @@ public:
 
     /** @exception IOException "Failed to write {1} bytes to {0}". */
     void write(const void* data, int size) override;
+    /**
+     * Replaces the file with the bytes written. Writing after it throws;
+     * calling it again does nothing.
+     * @exception IOException "Failed to save {0}" when a write failed or the file cannot be replaced; the old file stays.
+     */
+    void close();
     lang::String toString() const override;
 
 private:

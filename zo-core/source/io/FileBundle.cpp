@@ -153,6 +153,8 @@ void FileBundle::generateBundle(const lang::String& indexFile, const lang::Strin
         index.write(line.c_str(), line.length());
         offset += size;
     }
+    bundle.close();
+    index.close();
 }
 
 } // namespace io

@@ -26,6 +26,10 @@ void AppDataOutputStream::write(const void* data, int size) {
     m_file->write(data, size, m_name);
 }
 
+void AppDataOutputStream::close() {
+    m_file->close(m_name);
+}
+
 lang::String AppDataOutputStream::toString() const {
     return m_name;
 }

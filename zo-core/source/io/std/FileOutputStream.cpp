@@ -18,6 +18,10 @@ void FileOutputStream::write(const void* data, int size) {
     m_file->write(data, size, m_name);
 }
 
+void FileOutputStream::close() {
+    m_file->close(m_name);
+}
+
 lang::String FileOutputStream::toString() const {
     return m_name;
 }

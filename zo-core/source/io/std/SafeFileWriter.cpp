@@ -1,13 +1,18 @@
 #include "SafeFileWriter.h"
 
 #include <io/IOException.h>
+#include <lang/Character.h>
 #include <lang/Debug.h>
+#include <lang/Integer.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +32,38 @@ lang::String resolveLink(const lang::String& target) {
     lang::String path(real);
     std::free(real);
     return path;
+}
+
+// The writer's process id when name is prefix followed by "<pid>_<n>", else 0.
+int temporaryOwner(const char* name, const char* prefix) {
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(name, prefix, length) != 0 || !lang::Character::isDigit(name[length]))
+        return 0;
+    const char* end = nullptr;
+    const int pid = lang::Integer::parse(name + length, &end);
+    if (*end != '_' || !lang::Character::isDigit(end[1]))
+        return 0;
+    lang::Integer::parse(end + 1, &end);
+    return *end == 0 ? pid : 0;
+}
+
+// A writer killed before its rename leaves its temporary file behind; those
+// of path whose process is gone are removed. Live writers' files stay.
+void removeLeftovers(const lang::String& path) {
+    const char* slash = std::strrchr(path.c_str(), '/');
+    lang::String folder(".");
+    if (slash)
+        folder.assign(path.c_str(), slash == path.c_str() ? 1 : slash - path.c_str());
+    const lang::String prefix = lang::String(slash ? slash + 1 : path.c_str()) + ".tmp";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const int pid = temporaryOwner(entry->d_name, prefix.c_str());
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 // The temporary name holds the target's name, so that searches excluding
@@ -64,6 +101,7 @@ SafeFileWriter* SafeFileWriter::create(const lang::String& target) {
         FILE* file = std::fopen(path.c_str(), "wb");
         return file ? new SafeFileWriter(file, path, lang::String()) : nullptr;
     }
+    removeLeftovers(path);
     lang::String temp;
     FILE* file = createTemporary(path, &temp);
     // A replaced file keeps its permissions, as when it is rewritten in place.
@@ -76,29 +114,47 @@ SafeFileWriter::SafeFileWriter(FILE* file, const lang::String& target, const lan
     m_file(file), m_target(target), m_temp(temp), m_failed(false), m_uncaught(std::uncaught_exceptions()) {}
 
 SafeFileWriter::~SafeFileWriter() {
-    if (m_temp.length() == 0) {
-        std::fclose(m_file);
-    } else if (m_failed || std::uncaught_exceptions() > m_uncaught) {
-        std::fclose(m_file);
-        unlink(m_temp.c_str());
-    } else if (!commit()) {
+    if (!m_file)
+        return;
+    if (m_failed || std::uncaught_exceptions() > m_uncaught)
+        discard();
+    else if (!commit())
         lang::Debug::printf("Failed to save %s, the old file stays\n", m_target.c_str());
-    }
+}
+
+void SafeFileWriter::close(const lang::String& name) {
+    if (!m_file)
+        return;
+    if (m_failed)
+        discard();
+    if (m_failed || !commit())
+        lang::throwError(IOException(lang::Format("Failed to save {0}", name)));
 }
 
 // The data reaches the disk before the rename, so after a crash the target
-// holds either all old or all new bytes.
+// holds either all old or all new bytes. A file written in place is only closed.
 bool SafeFileWriter::commit() {
-    const bool synced = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
-    const bool closed = std::fclose(m_file) == 0;
+    FILE* file = m_file;
+    m_file = nullptr;
+    if (m_temp.length() == 0)
+        return std::fclose(file) == 0;
+    const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
     if (synced && closed && std::rename(m_temp.c_str(), m_target.c_str()) == 0)
         return true;
     unlink(m_temp.c_str());
     return false;
 }
 
+void SafeFileWriter::discard() {
+    std::fclose(m_file);
+    m_file = nullptr;
+    if (m_temp.length() != 0)
+        unlink(m_temp.c_str());
+}
+
 void SafeFileWriter::write(const void* data, int size, const lang::String& name) {
-    const bool written = size >= 0 && (size == 0 || std::fwrite(data, 1, size, m_file) == static_cast<size_t>(size)) && std::fflush(m_file) == 0;
+    const bool written = m_file && size >= 0 && (size == 0 || std::fwrite(data, 1, size, m_file) == static_cast<size_t>(size)) && std::fflush(m_file) == 0;
     if (!written) {
         m_failed = true;
         lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));

@@ -10,27 +10,40 @@ namespace io {
 /**
  * Writes a file so that a crash or a failure in the middle leaves the old
  * file in place: the bytes go to a temporary file beside the target, which
- * replaces the target only when the writer is destroyed normally after
- * every write succeeded. A target that exists and is not a regular file
- * (a device, a pipe) is written in place. Every write is flushed, so a
- * full disk shows up at the write that meets it.
+ * replaces the target only when the writer is closed (or destroyed
+ * normally) after every write succeeded. Temporary files that killed
+ * writers left beside the same target are removed on creation. A target
+ * that exists and is not a regular file (a device, a pipe) is written in
+ * place. Every write is flushed, so a full disk shows up at the write that
+ * meets it.
  */
 class SafeFileWriter {
 public:
     /** Null when the file cannot be created (a missing folder, no permission). */
     static SafeFileWriter* create(const lang::String& target);
 
-    /** Replaces the target, or drops the temporary file after a failure or during unwinding. */
+    /**
+     * Unless closed: replaces the target, or drops the temporary file after
+     * a failure or during unwinding. A failure to replace is only printed.
+     */
     ~SafeFileWriter();
 
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    /** @exception IOException "Failed to write {1} bytes to {0}" naming name. */
+    /** @exception IOException "Failed to write {1} bytes to {0}" naming name, also once closed. */
     void write(const void* data, int size, const lang::String& name);
 
+    /**
+     * Replaces the target with the bytes written; after a failed write, or
+     * when flushing, syncing or renaming fails, the old target stays and the
+     * temporary file is removed. Later calls do nothing.
+     * @exception IOException "Failed to save {0}" naming name.
+     */
+    void close(const lang::String& name);
+
 private:
-    FILE* m_file;
+    FILE* m_file; // null once closed
     lang::String m_target;
     lang::String m_temp;
     bool m_failed;
@@ -38,6 +51,7 @@ private:
 
     SafeFileWriter(FILE* file, const lang::String& target, const lang::String& temp);
     bool commit();
+    void discard();
 };
 
 } // namespace io
