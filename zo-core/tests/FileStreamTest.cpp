@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,22 @@ TEST(FileStreamTest, PlainFile) {
     EXPECT_FALSE(in.seek(-20, io::InputStream::SEEKMODE_SET));
     EXPECT_FALSE(in.seek(0, static_cast<io::InputStream::SeekMode>(7)));
     EXPECT_EQ(990, in.available());
+}
+
+TEST(FileStreamTest, FilesOver2GiBReportTheLargestInt) {
+    RootsReset reset;
+    TempFolder folder;
+    io::AppDataInputStream::setRootPath(folder.path().c_str());
+    const struct {
+        uintmax_t size;
+        int available;
+    } cases[] = {{INT_MAX, INT_MAX}, {uintmax_t(INT_MAX) + 1, INT_MAX}, {(uintmax_t(1) << 32) + 5, INT_MAX}};
+    for (const auto& c : cases) {
+        const std::string file = folder.write("sparse.bin", "");
+        std::filesystem::resize_file(file, c.size);
+        EXPECT_EQ(c.available, io::FileInputStream(file.c_str()).available()) << c.size;
+        EXPECT_EQ(c.available, io::AppDataInputStream("sparse.bin").available()) << c.size;
+    }
 }
 
 TEST(FileStreamTest, BundleEntry) {

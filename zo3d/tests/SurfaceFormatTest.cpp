@@ -255,6 +255,9 @@ TEST(SurfaceFormat, MemoryUsageRefusesNegativeAndOverflowingSizes) {
         {"DXT1", 65536, 65536, "Invalid surface size 65536x65536 for DXT1"},
         {"RGBA_PVRTC_GL_4BPP", 65536, 65536, "Invalid surface size 65536x65536 for RGBA_PVRTC_GL_4BPP"},
         {"A8", 46341, 46341, "Invalid surface size 46341x46341 for A8"},
+        {"ETC1_RGB_4BPP", 6, 6, "Invalid surface size 6x6 for ETC1_RGB_4BPP"},
+        {"ETC1_RGB_4BPP", 5, 8, "Invalid surface size 5x8 for ETC1_RGB_4BPP"},
+        {"ETC1_RGB_4BPP", 12, 6, "Invalid surface size 12x6 for ETC1_RGB_4BPP"},
     };
     for (const auto& c : cases) {
         try {
@@ -269,8 +272,28 @@ TEST(SurfaceFormat, MemoryUsageRefusesNegativeAndOverflowingSizes) {
 
 TEST(SurfaceFormat, ETC1SizesMustBeBelowFourOrMultiplesOfFour) {
     SurfaceFormat etc1(SF::ETC1_RGB_4BPP);
+    EXPECT_EQ(etc1.getMemoryUsage(2, 2), 8);
     EXPECT_EQ(etc1.getMemoryUsage(2, 8), 16);
     EXPECT_EQ(etc1.getMemoryUsage(12, 3), 24);
-    EXPECT_DEBUG_DEATH(etc1.getMemoryUsage(6, 8), "etc1SizeSupported");
-    EXPECT_DEBUG_DEATH(etc1.getMemoryUsage(8, 5), "etc1SizeSupported");
+    EXPECT_EQ(etc1.getMemoryUsage(8, 8), 32);
+    // Other sides need more blocks than their size counts: refused in every build (the messages are in
+    // MemoryUsageRefusesNegativeAndOverflowingSizes).
+    const Bytes blocks(64, 0);
+    Bytes dst(16 * 16 * 4, 0);
+    const struct {
+        int w, h;
+    } refused[] = {{6, 6}, {5, 8}, {12, 6}, {4, 7}};
+    for (const auto& c : refused) {
+        EXPECT_THROW(etc1.getMemoryUsage(c.w, c.h), gr::GraphicsException) << c.w << "x" << c.h;
+        EXPECT_THROW(SurfaceFormat(SF::A8R8G8B8)
+                         .copyPixels(dst.data(), 64, SurfaceFormat(), nullptr, etc1, blocks.data(), 0, SurfaceFormat(),
+                                     nullptr, c.w, c.h),
+                     gr::GraphicsException)
+            << c.w << "x" << c.h;
+    }
+    // A row pitch of 3 bytes is 6 pixels.
+    float rgba[4];
+    EXPECT_THROW(etc1.getPixel(0, 1, blocks.data(), 3, SurfaceFormat(), nullptr, rgba), gr::GraphicsException);
+    etc1.getPixel(0, 5, blocks.data(), 4, SurfaceFormat(), nullptr, rgba);
+    EXPECT_EQ(1.0f, rgba[3]);
 }

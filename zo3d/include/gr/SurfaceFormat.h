@@ -92,8 +92,9 @@ public:
 
     /**
      * Bytes of a width x height surface, including the DXT, PVRTC and ETC1
-     * block rounding. ETC1 sizes must each be below 4 or a multiple of 4.
-     * @exception GraphicsException "Invalid surface size {0}x{1} for {2}" for negative sizes or a result above 2^31-1.
+     * block rounding.
+     * @exception GraphicsException "Invalid surface size {0}x{1} for {2}" for negative sizes, a result above
+     * 2^31-1, or an ETC1 side of 4 or more that is not a multiple of 4.
      */
     int getMemoryUsage(int width, int height) const;
 
@@ -110,9 +111,10 @@ public:
      * Converts a width x height rectangle row by row, decoding DXT1/3/5 and
      * ETC1 sources. For DXT, srcPitch is the byte size of one row of 4x4
      * blocks; for ETC1 it is unused (blocks per row = width / 4, rounded
-     * up; sizes must each be below 4 or a multiple of 4). PVRTC
-     * sources write nothing. A compressed source needs a destination of at
-     * least 8 bits per pixel.
+     * up). PVRTC sources write nothing. A compressed source needs a
+     * destination of at least 8 bits per pixel.
+     * @exception GraphicsException "Invalid surface size {0}x{1} for {2}" for an ETC1 side of 4 or more
+     * that is not a multiple of 4.
      */
     void copyPixels(void* dst, int dstPitch, const SurfaceFormat& dstPaletteFormat, const void* dstPalette,
                     const SurfaceFormat& srcFormat, const void* src, int srcPitch,
@@ -123,6 +125,8 @@ public:
      * in 0..1 (each an 8-bit value times 1/255). For DXT, pitch is the byte
      * size of a row of blocks; for ETC1, that of a row of pixels. PVRTC
      * gives all zeros.
+     * @exception GraphicsException "Invalid surface size {0}x{1} for {2}" (width from the pitch, height
+     * y + 1) for an ETC1 width of 4 or more that is not a multiple of 4.
      */
     void getPixel(int x, int y, const void* data, int pitch, const SurfaceFormat& paletteFormat,
                   const void* palette, float* rgba) const;

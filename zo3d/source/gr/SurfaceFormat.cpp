@@ -7,7 +7,6 @@
 #include <lang/Format.h>
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -504,9 +503,17 @@ void throwInvalidSize(int width, int height, const SurfaceFormat& f) {
         GraphicsException(lang::Format("Invalid surface size {0}x{1} for {2}", width, height, f.toString())));
 }
 
-/** ETC1 block addressing only holds for sizes below 4 or multiples of 4. */
-[[maybe_unused]] bool etc1SizeSupported(int width, int height) {
-    return (width < 4 || width % 4 == 0) && (height < 4 || height % 4 == 0);
+/**
+ * ETC1 block addressing only holds for sides below 4 or multiples of 4:
+ * other sides need more blocks than the memory size counts.
+ */
+bool etc1SideSupported(int64_t side) {
+    return side < 4 || side % 4 == 0;
+}
+
+void checkETC1Size(int width, int height, const SurfaceFormat& f) {
+    if (!etc1SideSupported(width) || !etc1SideSupported(height))
+        throwInvalidSize(width, height, f);
 }
 
 /** Rounded up, so that a surface narrower than 4 pixels still has one block per row. */
@@ -585,7 +592,7 @@ int SurfaceFormat::getMemoryUsage(int width, int height) const {
     case RGB_PVRTC_GL_4BPP:
     case RGBA_PVRTC_GL_4BPP: bytes = (w < 8 ? 8 : w) * (h < 8 ? 8 : h) / 2; break;
     case ETC1_RGB_4BPP:
-        assert(etc1SizeSupported(width, height));
+        checkETC1Size(width, height, *this);
         bytes = (w < 4 ? 4 : w) * (h < 4 ? 4 : h) / 2;
         break;
     default: {
@@ -641,7 +648,8 @@ void SurfaceFormat::copyPixels(void* dst, int dstPitch, const SurfaceFormat& dst
         return;
     if (isCompressed(m_type))
         return;
-    assert(srcType != ETC1_RGB_4BPP || etc1SizeSupported(width, height));
+    if (srcType == ETC1_RGB_4BPP)
+        checkETC1Size(width, height, srcFormat);
 
     // Each decoded pixel goes through its own one-pixel run from A8R8G8B8.
     PixelConverter converter(*this, dstPaletteFormat, dstPalette, SurfaceFormat(A8R8G8B8), SurfaceFormat(), nullptr);
@@ -665,7 +673,10 @@ void SurfaceFormat::getPixel(int x, int y, const void* data, int pitch, const Su
         argb = decodeDXTPixel(m_type, bytes, pitch, x, y);
     } else if (m_type == ETC1_RGB_4BPP) {
         // pitch x 8 / bits: pitch / bits x 8 loses pixels when the pitch is not a multiple of 4 bytes.
-        argb = decodeETC1Pixel(bytes, etc1BlocksPerRow(int64_t(pitch) * 8 / bitsPerPixel()), x, y);
+        const int64_t width = int64_t(pitch) * 8 / bitsPerPixel();
+        if (!etc1SideSupported(width))
+            throwInvalidSize(int(width), y + 1, *this);
+        argb = decodeETC1Pixel(bytes, etc1BlocksPerRow(width), x, y);
     } else if (isCompressed(m_type)) {
         argb = 0;
     } else {

@@ -2,6 +2,9 @@
 
 #include <io/IOException.h>
 
+#include <algorithm>
+#include <climits>
+
 #include <sys/stat.h>
 
 namespace io {
@@ -64,7 +67,8 @@ int StdioFile::bytesToEnd(FILE* file, const lang::String& name) {
         end = std::ftell(file);
     if (end < 0 || std::fseek(file, pos, SEEK_SET) != 0)
         lang::throwError(IOException(lang::Format("Failed to seek {0}", name)));
-    return static_cast<int>(end - pos);
+    // Files are limited to 2 GiB: a larger rest reports the most an int holds.
+    return static_cast<int>(std::min<long>(end - pos, INT_MAX));
 }
 
 } // namespace io

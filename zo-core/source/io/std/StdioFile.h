@@ -25,7 +25,7 @@ public:
     /** fseek from the start, the current position or the end; false for other modes. */
     static bool seek(FILE* file, int offset, InputStream::SeekMode mode);
 
-    /** Bytes from the current position to the end, leaving the position where it was. */
+    /** Bytes from the current position to the end, at most INT_MAX, leaving the position where it was. */
     static int bytesToEnd(FILE* file, const lang::String& name);
 };
 
