@@ -1,22 +1,40 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable; each TEST becomes a CTest test carrying the labels.
+# zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+# One GoogleTest executable; each TEST becomes a CTest test carrying the labels,
+# the environment and the timeout.
 function(zo_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  # gtest_discover_tests flattens its PROPERTIES, so a list of labels cannot pass
-  # through it; label the discovered tests (listed in ${name}_TESTS) afterwards.
+  # gtest_discover_tests flattens its PROPERTIES, so lists (labels, environment)
+  # cannot pass through it; set them on the discovered tests (listed in
+  # ${name}_TESTS) afterwards.
+  set(properties)
   if(ARG_LABELS)
-    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${labels_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
+  endif()
+  if(ARG_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]")
+  endif()
+  if(ARG_TIMEOUT)
+    string(APPEND properties " TIMEOUT ${ARG_TIMEOUT}")
+  endif()
+  if(properties)
+    set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${properties_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES${properties})\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
   endif()
 endfunction()
+
+# The environment of tests that open a display: SDL's start-up leaks in system
+# libraries, which LeakSanitizer is told to ignore.
+set(ZO_DISPLAY_TEST_ENVIRONMENT
+  LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/zo3d/tests/support/lsan-display.supp)
 
 # zo_add_tree_build(<name> FOLDER <binary dir> LABELS <labels...> CONFIGURE <cmake arguments...>
 #                   [BUILD <build arguments...>])
