@@ -1,0 +1,48 @@
+#ifndef ZO3D_TESTS_TESTPRIMITIVE_H
+#define ZO3D_TESTS_TESTPRIMITIVE_H
+
+#include <gr/DIPrimitive.h>
+#include <gr/GraphicsException.h>
+#include <lang/Ptr.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace primtest {
+
+/** The storage alone: a triangle list that draws nothing. */
+class TestPrimitive : public gr::DIPrimitive {
+public:
+    TestPrimitive(const gr::VertexFormat& format, int vertices, int indices) { setFormat(format, vertices, indices); }
+    void setShader(gr::Shader*) override {}
+    void render() override {}
+    PrimType type() const override { return PRIM_TRIANGLES; }
+    gr::Shader* shader() const override { return nullptr; }
+};
+
+typedef lang::Ptr<TestPrimitive> PrimitivePtr;
+
+inline PrimitivePtr makePrimitive(const gr::VertexFormat& format, int vertices, int indices) {
+    return PrimitivePtr(new TestPrimitive(format, vertices, indices));
+}
+
+/** The message of the GraphicsException that f throws; "" when it throws none. */
+inline std::string thrownMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const gr::GraphicsException& e) {
+        return e.getMessage().format().c_str();
+    }
+    return "";
+}
+
+inline std::vector<int> indicesOf(const gr::DIPrimitive& p) {
+    std::vector<int> out(size_t(p.indices()));
+    p.getIndices(0, out.data(), p.indices());
+    return out;
+}
+
+} // namespace primtest
+
+#endif
