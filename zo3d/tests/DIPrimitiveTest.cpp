@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using gr::VertexFormat;
@@ -11,6 +12,8 @@ using math::float4;
 using namespace primtest;
 
 namespace {
+
+const char* const NOTHING = "<nothing thrown>";
 
 typedef VertexFormat VF;
 
@@ -110,8 +113,8 @@ TEST(DIPrimitive, SizesAndRefusals) {
         int vertices, indices;
         const char* message;
     } cases[] = {
-        {4, 65535, ""},
-        {0, 0, ""},
+        {4, 65535, NOTHING},
+        {0, 0, NOTHING},
         {4, 65536, "Invalid primitive size: 4 vertices, 65536 indices"},
         {4, 70000, "Invalid primitive size: 4 vertices, 70000 indices"},
         {-1, 0, "Invalid primitive size: -1 vertices, 0 indices"},
@@ -125,7 +128,7 @@ TEST(DIPrimitive, SizesAndRefusals) {
         p->setVertexPositions(1, &v, 1);
         EXPECT_EQ(c.message, thrownMessage([&] { p->setFormat(big, c.vertices, c.indices); }))
             << c.vertices << " " << c.indices;
-        if (*c.message) {
+        if (c.message != NOTHING) {
             // A refused size changes nothing.
             float4 out;
             p->getVertexPositions(1, &out, 1);
@@ -175,9 +178,9 @@ TEST(DIPrimitive, RangeRefusals) {
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { p->setVertexPositions(0, v, 4); }, ""},
-        {[&] { p->getVertexNormals(4, v, 0); }, ""},
-        {[&] { p->setIndices(2, ints, 4); }, ""},
+        {[&] { p->setVertexPositions(0, v, 4); }, NOTHING},
+        {[&] { p->getVertexNormals(4, v, 0); }, NOTHING},
+        {[&] { p->setIndices(2, ints, 4); }, NOTHING},
         {[&] { p->setVertexPositions(3, v, 2); }, "Primitive data out of range: first 3, count 2, size 4"},
         {[&] { p->setVertexPositions(-1, v, 1); }, "Primitive data out of range: first -1, count 1, size 4"},
         {[&] { p->getVertexPositions(0, v, -1); }, "Primitive data out of range: first 0, count -1, size 4"},

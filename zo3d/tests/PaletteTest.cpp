@@ -13,6 +13,8 @@ using primtest::thrownMessage;
 
 namespace {
 
+const char* const NOTHING = "<nothing thrown>";
+
 typedef SurfaceFormat SF;
 
 template <class P> class PaletteTest : public ::testing::Test {};
@@ -77,8 +79,8 @@ TYPED_TEST(PaletteTest, RangesAreChecked) {
         int first, count;
         const char* message;
     } cases[] = {
-        {0, 4, ""},
-        {4, 0, ""},
+        {0, 4, NOTHING},
+        {4, 0, NOTHING},
         {3, 2, "Palette entries out of range: first 3, count 2, entries 4"},
         {-1, 1, "Palette entries out of range: first -1, count 1, entries 4"},
         {0, -1, "Palette entries out of range: first 0, count -1, entries 4"},

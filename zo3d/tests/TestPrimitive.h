@@ -3,9 +3,9 @@
 
 #include <gr/DIPrimitive.h>
 #include <gr/GraphicsException.h>
+#include "ImageTestUtil.h"
 #include <lang/Ptr.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,14 +27,10 @@ inline PrimitivePtr makePrimitive(const gr::VertexFormat& format, int vertices, 
     return PrimitivePtr(new TestPrimitive(format, vertices, indices));
 }
 
-/** The message of the GraphicsException that f throws; "" when it throws none. */
-inline std::string thrownMessage(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const gr::GraphicsException& e) {
-        return e.getMessage().format().c_str();
-    }
-    return "";
+/** The message of the GraphicsException that f throws, or imgtest's "<nothing thrown>". */
+template <class F>
+std::string thrownMessage(F f) {
+    return imgtest::thrownMessage<gr::GraphicsException>(f);
 }
 
 inline std::vector<int> indicesOf(const gr::DIPrimitive& p) {
