@@ -1,6 +1,9 @@
 // Command-line face of the core library's streams, bundle, paths, file
-// search, string hash, text conversion, clock and HTTP client, so that
+// search, string hash, text conversion, clock and HTTP client (and, in
+// AudioCommands.cpp, the audio clips, mixer and WAV writer), so that
 // outside tools (python3, java, coreutils, iconv, date, curl) can check them.
+#include "AudioCommands.h"
+
 #include <io/CommandLineParser.h>
 #include <io/DataInputStream.h>
 #include <io/DataOutputStream.h>
@@ -259,7 +262,11 @@ int run(int argc, char** argv) {
         return std::printf("%lld\n", static_cast<long long>(lang::System::currentTimeMicros())) < 0;
     if (command == "http-get" && n >= 1)
         return httpGet(argc - 1, argv + 1);
+    const int status = runAudioCommand(command, n, args);
+    if (status >= 0)
+        return status;
     std::fputs(USAGE, stderr);
+    std::fputs(AUDIO_USAGE, stderr);
     return 2;
 }
 
