@@ -12,6 +12,7 @@ class AppDataInputStream : public InputStream {
 public:
     /** The folder of later streams; "" (the start value) uses names unchanged. */
     static void setRootPath(const lang::String& path);
+    static const lang::String& rootPath() { return m_rootPath; }
 
     /**
      * Opens the name under the root folder.

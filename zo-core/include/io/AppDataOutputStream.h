@@ -16,6 +16,7 @@ class AppDataOutputStream : public OutputStream {
 public:
     /** The folder of later streams; "" (the start value) uses names unchanged. */
     static void setRootPath(const lang::String& path);
+    static const lang::String& rootPath() { return m_rootPath; }
 
     /** @exception IOException "Failed to open {0} for writing" naming the full path. */
     explicit AppDataOutputStream(const lang::String& name);

@@ -1,0 +1,196 @@
+// The sheet authoring tool against ImageMagick, xxd and the engine's own walker.
+#include "../zo-core/tests/TempFolder.h"
+
+#include <game/ChunkFile.h>
+#include <game/SpriteChunk.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+/** Runs a shell command in folder; the tool is $T. */
+Outcome run(const TempFolder& folder, const std::string& command) {
+    const std::string out = folder.path(".out"), err = folder.path(".err");
+    const std::string line = "cd '" + folder.path() + "' && T='" ZO3DTOOL "' && { " + command + "; } >'" + out +
+                             "' 2>'" + err + "'";
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::read(out), TempFolder::read(err)};
+}
+
+void must(const TempFolder& folder, const std::string& command) {
+    const Outcome r = run(folder, command);
+    ASSERT_EQ(0, r.code) << command << "\n" << r.err;
+}
+
+/** The sprites of the first version-1 SPRT chunk, read by the engine's walker. */
+std::vector<game::SpriteRecord> sheetSprites(const std::string& file, std::string* image = nullptr) {
+    io::ByteArrayInputStream bytes;
+    game::ChunkFile::load(file.c_str(), bytes);
+    game::ChunkFile f(&bytes, file.c_str());
+    EXPECT_TRUE(f.readHeader(game::ChunkFile::SIZE_UNSIGNED));
+    EXPECT_TRUE(f.findChunk(game::SpriteChunk::TAG));
+    const lang::String ref = f.in().readUTF();
+    if (image)
+        *image = ref.c_str();
+    lang::Array<game::SpriteRecord> records;
+    game::SpriteChunk::readSprites(f.in(), records);
+    EXPECT_EQ(0, f.in().available());
+    return std::vector<game::SpriteRecord>(records.begin(), records.end());
+}
+
+const char* const MAGICK = "/usr/bin/convert";
+
+} // namespace
+
+TEST(Zo3dToolExt, HelpAndWrongCommandLines) {
+    TempFolder t;
+    const Outcome help = run(t, "$T --help");
+    EXPECT_EQ(0, help.code);
+    for (const char* command : {"pack-sprites", "dump", "--help"})
+        EXPECT_NE(std::string::npos, help.out.find(command)) << command;
+    for (const char* args : {"", "frobnicate", "pack-sprites m.txt", "pack-sprites --dir d -o x --padding -1",
+                             "pack-sprites --dir d -o x --max-width 0", "dump", "dump a b"}) {
+        const Outcome r = run(t, std::string("$T ") + args);
+        EXPECT_EQ(2, r.code) << args;
+        EXPECT_EQ(0u, r.err.find("usage: zo3dtool")) << args;
+        EXPECT_EQ("", r.out) << args;
+    }
+}
+
+TEST(Zo3dToolExt, PackedManifestMatchesTheHandTypedBytes) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 64x32 xc:blue ui.png");
+    must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/sheet_v1.hex' | xxd -r -p > expected.zo3d");
+    must(t, "cp '" ZO_CHUNK_DATA_DIR "/sheet_v1.manifest' . && $T pack-sprites sheet_v1.manifest -o packed.zo3d");
+    must(t, "cmp expected.zo3d packed.zo3d");
+}
+
+TEST(Zo3dToolExt, DumpedManifestPacksToTheSameFile) {
+    TempFolder t;
+    must(t, "mkdir -p art sheets && " + std::string(MAGICK) + " -size 7x5 xc:red art/a.png && " + MAGICK +
+                " -size 3x9 xc:lime art/b.png && " + MAGICK + " -size 4x4 xc:'#00000080' art/c.png");
+    must(t, "printf 'b 1 8\\n' > art/pivots && $T pack-sprites --dir art -o sheets/s.zo3d");
+    const Outcome dumped = run(t, "$T dump sheets/s.zo3d");
+    EXPECT_EQ(0, dumped.code) << dumped.err;
+    EXPECT_NE(std::string::npos, dumped.out.find("chunk SPRT, length ")) << dumped.out;
+    EXPECT_NE(std::string::npos, dumped.out.find("sprite b 0 0 3 9 1 8")) << dumped.out;
+    EXPECT_NE(std::string::npos, dumped.out.find("sprite a 4 0 7 5 3 2")) << dumped.out;
+    EXPECT_NE(std::string::npos, dumped.out.find("sprite c 12 0 4 4 2 2")) << dumped.out;
+    must(t, "$T dump --manifest sheets/s.zo3d | $T pack-sprites - -o sheets/again.zo3d");
+    must(t, "cmp sheets/s.zo3d sheets/again.zo3d");
+}
+
+TEST(Zo3dToolExt, FolderPackCopiesEveryPictureAndIsRepeatable) {
+    TempFolder t;
+    const char* const pictures[] = {"-size 13x7 xc:'#ff000080'", "-size 5x11 gradient:red-blue",
+                                    "-size 20x3 xc:green", "-seed 4 -size 9x9 plasma:fractal", "-size 9x2 xc:none"};
+    must(t, "mkdir art");
+    int i = 0;
+    for (const char* p : pictures)
+        must(t, std::string(MAGICK) + " " + p + " PNG32:art/p" + std::to_string(i++) + ".png");
+    must(t, "$T pack-sprites --dir art -o out.zo3d --max-width 24 --padding 2");
+    std::string image;
+    const std::vector<game::SpriteRecord> sprites = sheetSprites(t.path("out.zo3d"), &image);
+    EXPECT_EQ("out.png", image);
+    ASSERT_EQ(5u, sprites.size());
+    for (const game::SpriteRecord& s : sprites) {
+        const std::string crop = std::to_string(s.width) + "x" + std::to_string(s.height) + "+" +
+                                 std::to_string(s.x) + "+" + std::to_string(s.y);
+        const Outcome r = run(t, std::string(MAGICK) + " out.png -crop " + crop + " +repage crop.png && " +
+                                 "/usr/bin/compare -metric AE crop.png art/" + s.name.c_str() + ".png null: 2>&1");
+        EXPECT_EQ("0", r.out) << s.name.c_str() << " at " << crop << ": " << r.err;
+    }
+    const Outcome size = run(t, "/usr/bin/identify -format '%w %h' out.png");
+    EXPECT_EQ("20 29", size.out); // shelves of 11, 7, 3 and 2 rows, 2 apart
+    must(t, "cp out.zo3d first.zo3d && cp out.png first.png && $T pack-sprites --dir art -o out.zo3d "
+            "--max-width 24 --padding 2 && cmp out.zo3d first.zo3d && cmp out.png first.png");
+}
+
+TEST(Zo3dToolExt, PremultipliedAtlasScalesColoursByAlpha) {
+    TempFolder t;
+    must(t, "mkdir art && " + std::string(MAGICK) + " -size 2x2 xc:'#C9643280' PNG32:art/a.png");
+    must(t, "$T pack-sprites --dir art -o out.zo3d --premultiply");
+    const Outcome pixel = run(t, std::string(MAGICK) + " out.png -format '%[fx:int(255*p{0,0}.r+.5)] "
+                                                   "%[fx:int(255*p{0,0}.g+.5)] %[fx:int(255*p{0,0}.b+.5)] "
+                                                   "%[fx:int(255*p{0,0}.a+.5)]' info:");
+    EXPECT_EQ("101 50 25 128", pixel.out); // rounded: 201 * 128 / 255 is 100.9
+}
+
+TEST(Zo3dToolExt, RefusedManifestsWriteNothing) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 32x16 xc:blue ui.png");
+    const std::string longName(32768, 'n');
+    struct Case {
+        std::string body;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"image ui.png\nsprite a 0 0 40000 1 0 0\n", 2, "outside -32768..32767"},
+        {"image ui.png\nsprite a 0 0 1 1 0 -32769\n", 2, "outside -32768..32767"},
+        {"image ui.png\nsprite a x 0 1 1 0 0\n", 2, "not an integer"},
+        {"image ui.png\n# fine\nsprite " + longName + " 0 0 1 1 0 0\n", 3, "more than 32767"},
+        {"image ui.png\nsprite a\xff 0 0 1 1 0 0\n", 2, "not UTF-8"},
+        {"image ui.png\nsprite a\xc2\xa0z 0 0 1 1 0 0\n", 2, "white space"},
+        {"image ui.png\nsprite a 0 0 1 1 0 0\nsprite a 1 1 1 1 0 0\n", 3, "already named on line 2"},
+        {"image ui.png\nsprite a 30 0 3 1 0 0\n", 2, "outside the 32x16 image"},
+        {"image ui.png\nsprite a 0 -1 3 1 0 0\n", 2, "outside the 32x16 image"},
+        {"image ui.png\nsprite a 0 0 1 1 0\n", 2, "expected one"},
+        {"sprite a 0 0 1 1 0 0\nimage ui.png\n", 1, "expected one"},
+        {"image ui.png\nimage ui.png\n", 2, "expected one"},
+        {"image missing.png\nsprite a 0 0 1 1 0 0\n", 1, "Failed to open"},
+        {"# nothing\n", 1, "no \"image PATH\" line"},
+    };
+    for (const Case& c : cases) {
+        t.write("m.txt", c.body);
+        const Outcome r = run(t, "$T pack-sprites m.txt -o out.zo3d");
+        const std::string what = c.body.substr(0, 60);
+        EXPECT_EQ(1, r.code) << what;
+        EXPECT_EQ(0u, r.err.find("m.txt:" + std::to_string(c.line) + ": ")) << what << "\n" << r.err.substr(0, 200);
+        EXPECT_NE(std::string::npos, r.err.find(c.reason)) << what << "\n" << r.err.substr(0, 200);
+        EXPECT_EQ("", run(t, "ls | grep out || true").out) << what;
+    }
+}
+
+TEST(Zo3dToolExt, LimitsAreTheStringAndCountLimitsOfTheFile) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 32x16 xc:blue ui.png");
+    t.write("name.txt", "image ui.png\nsprite " + std::string(32767, 'n') + " 0 0 1 1 0 0\n");
+    must(t, "$T pack-sprites name.txt -o name.zo3d");
+    EXPECT_EQ(32767, sheetSprites(t.path("name.zo3d"))[0].name.length());
+
+    std::string many = "image ui.png\n";
+    for (int i = 0; i < 32768; ++i)
+        many += "sprite s" + std::to_string(i) + " 0 0 1 1 0 0\n";
+    t.write("many.txt", many);
+    const Outcome refused = run(t, "$T pack-sprites many.txt -o many.zo3d");
+    EXPECT_EQ(1, refused.code);
+    EXPECT_EQ(0u, refused.err.find("many.txt:32769: more than 32767 sprites")) << refused.err.substr(0, 200);
+    EXPECT_NE(0, run(t, "test -e many.zo3d").code);
+    t.write("many.txt", many.substr(0, many.rfind("sprite")));
+    must(t, "$T pack-sprites many.txt -o many.zo3d");
+    EXPECT_EQ(32767u, sheetSprites(t.path("many.zo3d")).size());
+}
+
+TEST(Zo3dToolExt, NumericNamesAreWarnedAbout) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 8x8 xc:blue ui.png");
+    t.write("m.txt", "image ui.png\nsprite 123 0 0 1 1 0 0\nsprite 0x1f 0 0 1 1 0 0\nsprite inf 0 0 1 1 0 0\n"
+                     "sprite a1 0 0 1 1 0 0\n");
+    const Outcome r = run(t, "$T pack-sprites m.txt -o out.zo3d");
+    EXPECT_EQ(0, r.code) << r.err;
+    for (const char* where : {"m.txt:2: warning", "m.txt:3: warning", "m.txt:4: warning"})
+        EXPECT_NE(std::string::npos, r.err.find(where)) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("m.txt:5:")) << r.err;
+}

@@ -1,0 +1,51 @@
+#ifndef ZO3DTOOL_ATLAS_H
+#define ZO3DTOOL_ATLAS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zo3dtool {
+
+/** One picture placed in an atlas; pixels are RGBA bytes, rows top-down. */
+struct AtlasPicture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    int x = 0;
+    int y = 0;
+};
+
+/** An RGBA canvas. */
+struct AtlasImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+/**
+ * The size of a PNG or any other image the engine reads.
+ * @exception io::IOException for a missing or unreadable image.
+ */
+void imageSize(const std::string& path, int* width, int* height);
+
+/** Reads an image as RGBA. @exception io::IOException for a missing or unreadable image. */
+AtlasPicture readPicture(const std::string& path);
+
+/**
+ * Places the pictures on shelves no wider than maxWidth, tallest first (then by name),
+ * left to right, padding pixels apart, and returns the atlas with them copied in.
+ * A picture wider than maxWidth is refused by the caller beforehand.
+ */
+AtlasImage packShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding);
+
+/** Multiplies every colour by its alpha, rounded: what the 2D blend (one, one minus source alpha) expects. */
+void premultiply(AtlasImage& image);
+
+/** An 8-bit RGBA PNG with no time stamp, so the same pixels always give the same bytes. */
+std::string encodePng(const AtlasImage& image);
+
+} // namespace zo3dtool
+
+#endif

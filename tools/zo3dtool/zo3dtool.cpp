@@ -1,0 +1,69 @@
+// Authoring tool for the engine's 2D data files: packs sprite sheets from
+// manifests or folders of pictures and prints what a file holds. It reads
+// files with the engine's own walker, so it needs no display.
+#include "SpriteCommands.h"
+#include "ToolInput.h"
+
+#include <lang/Throwable.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+const char* const USAGE =
+    "usage: zo3dtool COMMAND ARGS\n"
+    "  pack-sprites MANIFEST -o OUT.zo3d\n"
+    "      a sheet from a manifest (\"-\": standard input), paths relative to its folder:\n"
+    "        image PATH                       one line, the atlas the sprites are cut from\n"
+    "        sprite NAME X Y W H PX PY        one line per sprite; PX PY is the pivot\n"
+    "      \"#\" starts a comment; OUT refers to the image relative to its own folder\n"
+    "  pack-sprites --dir FOLDER -o OUT.zo3d [--max-width 1024] [--padding 1] [--premultiply]\n"
+    "      a sheet and its atlas OUT.png from every FOLDER/*.png, each a sprite named by\n"
+    "      its base name with its pivot at the centre, unless FOLDER/pivots has a\n"
+    "      \"NAME PX PY\" line for it; --premultiply multiplies colours by alpha\n"
+    "  dump FILE                           print the header and every chunk of a data file\n"
+    "  dump --manifest FILE                print a sheet as a manifest for pack-sprites\n"
+    "  --help                              print this text\n"
+    "Refused input is reported as FILE:LINE: reason, exit code 1, and nothing is written.\n";
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+const Command COMMANDS[] = {
+    {"pack-sprites", zo3dtool::packSprites},
+    {"dump", zo3dtool::dump},
+};
+
+int run(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    for (const Command& c : COMMANDS) {
+        if (argc >= 2 && std::strcmp(argv[1], c.name) == 0)
+            return c.run(argc - 2, argv + 2);
+    }
+    throw zo3dtool::UsageError();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const zo3dtool::UsageError&) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    } catch (const zo3dtool::Refusal& r) {
+        std::fprintf(stderr, "%s: %s\n", r.where.c_str(), r.reason.c_str());
+    } catch (const lang::Throwable& e) {
+        std::fprintf(stderr, "zo3dtool: %s\n", e.getMessage().format().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zo3dtool: %s\n", e.what());
+    }
+    return 1;
+}
