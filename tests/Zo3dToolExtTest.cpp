@@ -60,7 +60,8 @@ TEST(Zo3dToolExt, HelpAndWrongCommandLines) {
     for (const char* command : {"pack-sprites", "dump", "--help"})
         EXPECT_NE(std::string::npos, help.out.find(command)) << command;
     for (const char* args : {"", "frobnicate", "pack-sprites m.txt", "pack-sprites --dir d -o x --padding -1",
-                             "pack-sprites --dir d -o x --max-width 0", "dump", "dump a b"}) {
+                             "pack-sprites --dir d -o x --max-width 0", "pack-sprites m.txt -o x --premultiply",
+                             "dump", "dump a b"}) {
         const Outcome r = run(t, std::string("$T ") + args);
         EXPECT_EQ(2, r.code) << args;
         EXPECT_EQ(0u, r.err.find("usage: zo3dtool")) << args;

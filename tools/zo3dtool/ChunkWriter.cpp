@@ -14,7 +14,8 @@ std::string textOf(const io::ByteArrayOutputStream& bytes) {
 
 } // namespace
 
-ChunkWriter::ChunkWriter() : m_chunks(1024), m_chunksOut(&m_chunks), m_payload(1024), m_payloadOut(&m_payload), m_tag(0) {}
+ChunkWriter::ChunkWriter()
+    : m_chunks(1024), m_chunksOut(&m_chunks), m_payload(1024), m_payloadOut(&m_payload), m_tag(0) {}
 
 void ChunkWriter::beginChunk(int tag, int version) {
     m_tag = tag;
@@ -39,6 +40,7 @@ std::string ChunkWriter::file() const {
 void saveFile(const std::string& path, const std::string& bytes) {
     io::FileOutputStream out(path.c_str());
     out.write(bytes.data(), static_cast<int>(bytes.size()));
+    out.close();
 }
 
 } // namespace zo3dtool

@@ -83,6 +83,7 @@ int intOption(const char* text, int least) {
 
 PackOptions packOptions(int argc, char** argv) {
     PackOptions o;
+    bool folderOptions = false;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -91,17 +92,17 @@ PackOptions packOptions(int argc, char** argv) {
         else if (a == "--dir" && hasValue && o.input.empty())
             o.input = argv[++i], o.dir = true;
         else if (a == "--max-width" && hasValue)
-            o.maxWidth = intOption(argv[++i], 1);
+            o.maxWidth = intOption(argv[++i], 1), folderOptions = true;
         else if (a == "--padding" && hasValue)
-            o.padding = intOption(argv[++i], 0);
+            o.padding = intOption(argv[++i], 0), folderOptions = true;
         else if (a == "--premultiply")
-            o.premultiply = true;
+            o.premultiply = folderOptions = true;
         else if ((a == "-" || a[0] != '-') && o.input.empty())
             o.input = a;
         else
             throw UsageError();
     }
-    if (o.input.empty() || o.output.empty())
+    if (o.input.empty() || o.output.empty() || (folderOptions && !o.dir))
         throw UsageError();
     return o;
 }
@@ -207,7 +208,8 @@ int packFolder(const PackOptions& o) {
     for (const AtlasPicture& p : pictures) {
         if (p.width > o.maxWidth)
             throw Refusal{(fs::path(o.input) / (p.name + ".png")).string(),
-                          std::to_string(p.width) + " pixels wide, more than --max-width " + std::to_string(o.maxWidth)};
+                          std::to_string(p.width) + " pixels wide, more than --max-width " +
+                              std::to_string(o.maxWidth)};
     }
     AtlasImage atlas = packShelves(pictures, o.maxWidth, o.padding);
     if (atlas.width > 32767 || atlas.height > 32767)
