@@ -1,8 +1,11 @@
 // The sheet authoring tool against ImageMagick, xxd and the engine's own walker.
 #include "../zo-core/tests/TempFolder.h"
 
+#include "ImageContext.h"
+
 #include <game/ChunkFile.h>
 #include <game/SpriteChunk.h>
+#include <game/SpriteSheet.h>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +22,15 @@ struct Outcome {
     std::string err;
 };
 
-/** Runs a shell command in folder; the tool is $T. */
-Outcome run(const TempFolder& folder, const std::string& command) {
+/**
+ * Runs a shell command in folder; the tool is $T. Quick runs skip the tool's leak check,
+ * which costs half a second a run: for the loops over refused command lines.
+ */
+Outcome run(const TempFolder& folder, const std::string& command, bool quick = false) {
     const std::string out = folder.path(".out"), err = folder.path(".err");
-    const std::string line = "cd '" + folder.path() + "' && T='" ZO3DTOOL "' && { " + command + "; } >'" + out +
+    const std::string line = std::string(quick ? "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; "
+                                               : "") +
+                             "cd '" + folder.path() + "' && T='" ZO3DTOOL "' && { " + command + "; } >'" + out +
                              "' 2>'" + err + "'";
     const int status = std::system(line.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::read(out), TempFolder::read(err)};
@@ -62,7 +70,7 @@ TEST(Zo3dToolExt, HelpAndWrongCommandLines) {
     for (const char* args : {"", "frobnicate", "pack-sprites m.txt", "pack-sprites --dir d -o x --padding -1",
                              "pack-sprites --dir d -o x --max-width 0", "pack-sprites m.txt -o x --premultiply",
                              "dump", "dump a b"}) {
-        const Outcome r = run(t, std::string("$T ") + args);
+        const Outcome r = run(t, std::string("$T ") + args, true);
         EXPECT_EQ(2, r.code) << args;
         EXPECT_EQ(0u, r.err.find("usage: zo3dtool")) << args;
         EXPECT_EQ("", r.out) << args;
@@ -75,6 +83,41 @@ TEST(Zo3dToolExt, PackedManifestMatchesTheHandTypedBytes) {
     must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/sheet_v1.hex' | xxd -r -p > expected.zo3d");
     must(t, "cp '" ZO_CHUNK_DATA_DIR "/sheet_v1.manifest' . && $T pack-sprites sheet_v1.manifest -o packed.zo3d");
     must(t, "cmp expected.zo3d packed.zo3d");
+}
+
+TEST(Zo3dToolExt, MontageAtlasLoadsWithItsSizesAndCoordinates) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 32x32 xc:red a.png && " + MAGICK + " -size 32x32 xc:lime b.png && " +
+                MAGICK + " -size 32x32 xc:blue c.png");
+    must(t, "mkdir sheets && /usr/bin/montage a.png b.png c.png -tile 3x1 -geometry 32x32+0+0 -background none "
+            "atlas.png");
+    EXPECT_EQ("96 32", run(t, "/usr/bin/identify -format '%w %h' atlas.png").out);
+    t.write("m.txt", "image atlas.png\nsprite a 0 0 32 32 16 16\nsprite b 32 0 32 32 16 16\n"
+                     "sprite c 64 0 32 32 0 31\n");
+    must(t, "$T pack-sprites m.txt -o sheets/abc.zo3d");
+    ImageContext ctx;
+    game::SpriteSheet sheet(&ctx, t.path("sheets/abc.zo3d").c_str());
+    EXPECT_EQ(96, sheet.getWidth());
+    EXPECT_EQ(32, sheet.getHeight());
+    for (const char* name : {"a", "b", "c"})
+        sheet.drawSprite(&ctx, name, 100, 50, game::Anchor(game::Anchor::VPIVOT, game::Anchor::HPIVOT));
+    const std::string image = t.path("atlas.png"); // "sheets/../atlas.png", folded
+    ASSERT_EQ(3u, ctx.log().size());
+    EXPECT_EQ(image + " uv 84 34 32 32 0 0 0.25 0 0 1 0.25 1", ctx.log()[0]);
+    EXPECT_EQ(image + " uv 84 34 32 32 0.25 0 0.5 0 0.25 1 0.5 1", ctx.log()[1]);
+    EXPECT_EQ(image + " uv 100 19 32 32 0.5 0 0.75 0 0.5 1 0.75 1", ctx.log()[2]);
+}
+
+TEST(Zo3dToolExt, SpriteAtTheRightEdgeOfAnUnevenImage) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 100x30 xc:red ui.png");
+    t.write("m.txt", "image ui.png\nsprite edge 75 0 25 30 0 0\n");
+    must(t, "$T pack-sprites m.txt -o ui.zo3d");
+    ImageContext ctx;
+    const game::SpriteSheet sheet(&ctx, t.path("ui.zo3d").c_str());
+    const math::float2* uv = sheet.getSprite("edge")->textureCoordinates();
+    EXPECT_FLOAT_EQ(0.78125f, uv[1].x); // 100 of a 128-wide texture
+    EXPECT_FLOAT_EQ(0.9375f, uv[3].y);  // 30 of 32
 }
 
 TEST(Zo3dToolExt, DumpedManifestPacksToTheSameFile) {
@@ -155,12 +198,12 @@ TEST(Zo3dToolExt, RefusedManifestsWriteNothing) {
     };
     for (const Case& c : cases) {
         t.write("m.txt", c.body);
-        const Outcome r = run(t, "$T pack-sprites m.txt -o out.zo3d");
+        const Outcome r = run(t, "$T pack-sprites m.txt -o out.zo3d; code=$?; ls | grep out; exit $code", true);
         const std::string what = c.body.substr(0, 60);
         EXPECT_EQ(1, r.code) << what;
         EXPECT_EQ(0u, r.err.find("m.txt:" + std::to_string(c.line) + ": ")) << what << "\n" << r.err.substr(0, 200);
         EXPECT_NE(std::string::npos, r.err.find(c.reason)) << what << "\n" << r.err.substr(0, 200);
-        EXPECT_EQ("", run(t, "ls | grep out || true").out) << what;
+        EXPECT_EQ("", r.out) << what; // no output file, no temporary beside it
     }
 }
 
@@ -175,10 +218,10 @@ TEST(Zo3dToolExt, LimitsAreTheStringAndCountLimitsOfTheFile) {
     for (int i = 0; i < 32768; ++i)
         many += "sprite s" + std::to_string(i) + " 0 0 1 1 0 0\n";
     t.write("many.txt", many);
-    const Outcome refused = run(t, "$T pack-sprites many.txt -o many.zo3d");
+    const Outcome refused = run(t, "$T pack-sprites many.txt -o many.zo3d; code=$?; ls | grep many.zo3d; exit $code");
     EXPECT_EQ(1, refused.code);
     EXPECT_EQ(0u, refused.err.find("many.txt:32769: more than 32767 sprites")) << refused.err.substr(0, 200);
-    EXPECT_NE(0, run(t, "test -e many.zo3d").code);
+    EXPECT_EQ("", refused.out);
     t.write("many.txt", many.substr(0, many.rfind("sprite")));
     must(t, "$T pack-sprites many.txt -o many.zo3d");
     EXPECT_EQ(32767u, sheetSprites(t.path("many.zo3d")).size());

@@ -1,0 +1,29 @@
+// The fuzzer's seeds and findings, and every prefix of each: a sheet loads or
+// is refused with an exception, never worse.
+#include "fuzz/ChunkFuzz.h"
+
+#include "../../zo-core/tests/TempFolder.h"
+
+#include <io/IOException.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(ChunkCorpus, SeedsAndTheirPrefixesLoadOrAreRefused) {
+    int files = 0;
+    const std::string corpus = std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/chunk";
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const std::string bytes = TempFolder::read(entry.path().string());
+        ++files;
+        for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+            try {
+                chunkfuzz::readSheet(reinterpret_cast<const uint8_t*>(bytes.data()), cut);
+            } catch (const io::IOException&) {
+                // refused
+            }
+        }
+    }
+    EXPECT_GE(files, 5);
+}

@@ -1,0 +1,84 @@
+#include "ImageContext.h"
+
+#include "StubDeviceObjects.h"
+
+#include <img/ImageReader.h>
+#include <io/FileInputStream.h>
+#include <lang/Ptr.h>
+
+#include <cstdio>
+
+namespace {
+
+class SizedTexture : public StubTexture {
+public:
+    SizedTexture(int width, int height) : m_width(width), m_height(height) {}
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+};
+
+class RecordingImage : public StubImage {
+public:
+    RecordingImage(const std::string& name, int width, int height, SizedTexture* texture,
+                   std::shared_ptr<std::vector<std::string> > log)
+        : m_name(name), m_width(width), m_height(height), m_texture(texture), m_log(log) {}
+
+    void draw(gr::Context*, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
+              float height) override {
+        char line[200];
+        std::snprintf(line, sizeof line, " src %g %g %g %g %d %d %d %d", x, y, width, height, srcX, srcY, srcWidth,
+                      srcHeight);
+        m_log->push_back(m_name + line);
+    }
+
+    void draw(gr::Context*, float x, float y, float width, float height, const math::float2* uv) override {
+        char line[200];
+        std::snprintf(line, sizeof line, " uv %g %g %g %g %g %g %g %g %g %g %g %g", x, y, width, height, uv[0].x,
+                      uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y);
+        m_log->push_back(m_name + line);
+    }
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    gr::Texture* getTexture() const override { return m_texture; }
+
+private:
+    std::string m_name;
+    int m_width;
+    int m_height;
+    lang::Ptr<SizedTexture> m_texture;
+    std::shared_ptr<std::vector<std::string> > m_log;
+};
+
+int nextPowerOfTwo(int n) {
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+} // namespace
+
+ImageContext::ImageContext() : m_log(std::make_shared<std::vector<std::string> >()) {}
+
+gr::Image* ImageContext::createImage(const lang::String& name) {
+    const auto own = m_setups.find(name.c_str());
+    const Setup& s = own != m_setups.end() ? own->second : m_defaults;
+    int width = s.fixedWidth, height = s.fixedHeight;
+    if (width <= 0 || height <= 0) {
+        io::FileInputStream in(name);
+        const img::ImageReader reader(&in, io::guessFileFormat(name));
+        width = reader.surfaceWidth();
+        height = reader.surfaceHeight();
+    }
+    SizedTexture* texture = nullptr;
+    if (s.texture) {
+        texture = s.textureWidth > 0 ? new SizedTexture(s.textureWidth, s.textureHeight)
+                                     : new SizedTexture(nextPowerOfTwo(width), nextPowerOfTwo(height));
+    }
+    return new RecordingImage(name.c_str(), width, height, texture, m_log);
+}

@@ -1,0 +1,51 @@
+#ifndef ZO_TESTS_IMAGECONTEXT_H
+#define ZO_TESTS_IMAGECONTEXT_H
+
+#include "StubContext.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+/**
+ * A stub context whose createImage makes images that record their draws. An image
+ * file is opened and its size read as a real context would; its texture is the
+ * next power of two on each side. Every draw of every image appends one line to
+ * the shared log:
+ *
+ *     NAME uv X Y W H U0 V0 U1 V1 U2 V2 U3 V3
+ *     NAME src X Y W H SRCX SRCY SRCW SRCH
+ */
+class ImageContext : public StubContext {
+public:
+    /** How the images of one name are made. */
+    struct Setup {
+        bool texture = true;  // false: no texture, so draws use source rectangles
+        int textureWidth = 0; // above 0: this texture size, not the next powers of two
+        int textureHeight = 0;
+        int fixedWidth = 0;   // above 0: this image size, with no file opened
+        int fixedHeight = 0;
+    };
+
+    ImageContext();
+
+    /** The setup of images of that name. */
+    Setup& setup(const std::string& name) { return m_setups[name]; }
+    /** The setup of names without one of their own. */
+    Setup& defaults() { return m_defaults; }
+
+    /** The draws so far, in call order. */
+    const std::vector<std::string>& log() const { return *m_log; }
+    void clearLog() { m_log->clear(); }
+
+    /** @exception io::IOException from io::FileInputStream and img::ImageReader. */
+    gr::Image* createImage(const lang::String& name) override;
+
+private:
+    std::map<std::string, Setup> m_setups;
+    Setup m_defaults;
+    std::shared_ptr<std::vector<std::string> > m_log;
+};
+
+#endif
