@@ -40,12 +40,20 @@ public:
     float3x3 rotation() const;
     void getRotation(float3x3* out) const { *out = rotation(); }
 
-    float3 transform(const float3& v) const;
+    // Inline: callers transform whole vertex arrays with these.
+    float3 transform(const float3& v) const { return rotate(v) + float3(m[0][3], m[1][3], m[2][3]); }
     void transform(const float3& v, float3* out) const { *out = transform(v); }
     /** (R v.xyz + T v.w, v.w). */
-    float4 transform(const float4& v) const;
+    float4 transform(const float4& v) const
+    {
+        return float4(rotate(v.xyz()) + float3(m[0][3], m[1][3], m[2][3]) * v.w, v.w);
+    }
     void transform(const float4& v, float4* out) const { *out = transform(v); }
-    float3 rotate(const float3& v) const;
+    float3 rotate(const float3& v) const
+    {
+        return float3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                      m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
+    }
     void rotate(const float3& v, float3* out) const { *out = rotate(v); }
 
     /** The inverse of float3x4(r, t) for an orthonormal r. */

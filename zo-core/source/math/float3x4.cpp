@@ -56,15 +56,6 @@ void float3x4::setRotation(const quaternion& q) { setRotation(float3x3(q)); }
 
 float3x3 float3x4::rotation() const { return upperLeft(m); }
 
-float3 float3x4::transform(const float3& v) const { return rotateRows(m, v) + translationColumn(m); }
-
-float4 float3x4::transform(const float4& v) const
-{
-    return float4(rotateRows(m, v.xyz()) + translationColumn(m) * v.w, v.w);
-}
-
-float3 float3x4::rotate(const float3& v) const { return rotateRows(m, v); }
-
 void float3x4::setInverseOrthonormalTransform(const float3x3& r, const float3& t)
 {
     const float3x3 rt = r.transpose();
