@@ -1,4 +1,4 @@
-// String from 1 KiB of mixed UTF-8 and back to UTF-16, beside iconv(3) UTF-8 -> UTF-16LE.
+// String from 1 KiB of UTF-8 (mixed, then pure ASCII) and back to UTF-16, beside iconv(3) UTF-8 -> UTF-16LE.
 #include <lang/String.h>
 #include <lang/UTFConverter.h>
 
@@ -19,8 +19,15 @@ std::string mixedText() {
     return text.substr(0, text.find_last_of(' ', 1024));
 }
 
-void BM_StringFromUtf8ToUtf16(benchmark::State& state) {
-    const std::string text = mixedText();
+std::string asciiText() {
+    std::string text;
+    while (text.size() < 1024)
+        text += "Level complete! Score 12345, time 01:23. ";
+    return text.substr(0, 1024);
+}
+
+void BM_StringFromUtf8ToUtf16(benchmark::State& state, std::string (*source)()) {
+    const std::string text = source();
     const lang::UTFConverter utf8(lang::UTFConverter::ENCODING_UTF8);
     std::vector<short> units(text.size() + 1);
     for (auto _ : state) {
@@ -30,8 +37,8 @@ void BM_StringFromUtf8ToUtf16(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-void BM_IconvUtf8ToUtf16(benchmark::State& state) {
-    std::string text = mixedText();
+void BM_IconvUtf8ToUtf16(benchmark::State& state, std::string (*source)()) {
+    std::string text = source();
     std::vector<char> out(2 * text.size() + 2);
     iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
     for (auto _ : state) {
@@ -48,5 +55,7 @@ void BM_IconvUtf8ToUtf16(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StringFromUtf8ToUtf16);
-BENCHMARK(BM_IconvUtf8ToUtf16);
+BENCHMARK_CAPTURE(BM_StringFromUtf8ToUtf16, mixed, mixedText);
+BENCHMARK_CAPTURE(BM_IconvUtf8ToUtf16, mixed, mixedText);
+BENCHMARK_CAPTURE(BM_StringFromUtf8ToUtf16, ascii, asciiText);
+BENCHMARK_CAPTURE(BM_IconvUtf8ToUtf16, ascii, asciiText);

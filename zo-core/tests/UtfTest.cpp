@@ -267,3 +267,72 @@ TEST(UtfString, RoundTripsThroughEveryEncoding) {
         EXPECT_EQ(text, fromBytes(encoded, badType(type))) << type;
     }
 }
+
+namespace {
+
+// Hides the converter's type, so String takes its general path through decode and encode.
+class OpaqueConverter : public Converter {
+public:
+    explicit OpaqueConverter(UTFConverter::EncodingType type) : m_conv(type) {}
+    bool decode(const void* src, const void* end, int* bytesUsed, int* codePoint) const override {
+        return m_conv.decode(src, end, bytesUsed, codePoint);
+    }
+    bool encode(void* dst, void* end, int* bytesWritten, int codePoint) const override {
+        return m_conv.encode(dst, end, bytesWritten, codePoint);
+    }
+
+private:
+    UTFConverter m_conv;
+};
+
+// ASCII runs of every length around the eight-byte steps, then bad and cut sequences.
+std::vector<Bytes> edgyTexts() {
+    std::vector<Bytes> texts = {{}};
+    for (int run = 1; run <= 19; ++run) {
+        Bytes ascii(run, 'a');
+        texts.push_back(ascii);
+        for (Bytes tail : {Bytes{0xc3, 0xa9}, Bytes{0xf0, 0x9f, 0x98, 0x80}, Bytes{0xff}, Bytes{0x80}, Bytes{0xe0, 0xa0}}) {
+            Bytes text = ascii;
+            text.insert(text.end(), tail.begin(), tail.end());
+            texts.push_back(text);
+            text.insert(text.end(), ascii.begin(), ascii.end());
+            texts.push_back(text);
+        }
+    }
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> bytes(0, 255);
+    std::uniform_int_distribution<int> lengths(0, 64);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes text(lengths(random));
+        for (unsigned char& b : text)
+            b = static_cast<unsigned char>(i % 3 == 0 ? (bytes(random) & 0x7f) | (bytes(random) < 20 ? 0x80 : 0) : bytes(random));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(UtfString, Utf8FastPathsMatchTheGeneralPath) {
+    for (const Bytes& text : edgyTexts()) {
+        SCOPED_TRACE(testing::Message() << text.size() << " bytes");
+        const String fast = fromBytes(text, UTF8);
+        const String general(text.data(), static_cast<int>(text.size()), OpaqueConverter(UTF8));
+        ASSERT_EQ(bytesOf(general), bytesOf(fast));
+        ASSERT_EQ(general.capacity(), fast.capacity());
+        // The raw bytes too: getUTF16 decodes them itself, skipping what the constructor would have.
+        String raw;
+        raw.assign(reinterpret_cast<const char*>(text.data()), static_cast<unsigned>(text.size()));
+        const int size = raw.getBytes(nullptr, 0, OpaqueConverter(UTF16LE));
+        for (int n : {0, 1, 2, size / 2, size / 2 + 1, size / 2 + 2}) {
+            std::vector<short> expected(n + 2, 0x5555);
+            if (n >= 1) {
+                raw.getBytes(expected.data(), 2 * n, OpaqueConverter(UTF16LE));
+                expected[std::min(size / 2, n - 1)] = 0;
+            }
+            std::vector<short> units(n + 2, 0x5555);
+            EXPECT_EQ(n < 1 ? 0 : std::min(size / 2, n - 1), raw.getUTF16(units.data(), n)) << n;
+            ASSERT_EQ(expected, units) << n;
+        }
+    }
+}

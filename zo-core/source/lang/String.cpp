@@ -2,6 +2,7 @@
 #include <lang/Array.h>
 #include <lang/Character.h>
 #include <lang/UTFConverter.h>
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -41,22 +42,49 @@ void decodeAll(const Converter& conv, const char* src, int size, Emit emit) {
 String::String(const void* data, int size, const Converter& conv) : String() {
     if (!data || size <= 0)
         return;
+    // Two passes, sizing then writing, so the capacity is exactly what the text needs.
+    const auto* utf = dynamic_cast<const UTFConverter*>(&conv);
+    if (utf && utf->type() == UTFConverter::ENCODING_UTF8) {
+        const auto* src = static_cast<const utf8::Byte*>(data);
+        int total = 0;
+        utf8::walk(
+            src, src + size,
+            [&](const utf8::Byte*, long n) {
+                total += static_cast<int>(n);
+                return true;
+            },
+            [&](int cp) {
+                total += utf8::encodedSize(cp);
+                return true;
+            });
+        reserve(total);
+        auto* out = reinterpret_cast<utf8::Byte*>(this->data());
+        utf8::walk(
+            src, src + size,
+            [&](const utf8::Byte* run, long n) {
+                std::memcpy(out, run, n);
+                out += n;
+                return true;
+            },
+            [&](int cp) {
+                const int len = utf8::encodedSize(cp);
+                utf8::encode(out, cp, len);
+                out += len;
+                return true;
+            });
+        setSize(total);
+        return;
+    }
     const char* src = static_cast<const char*>(data);
-    const UTFConverter utf8(UTFConverter::ENCODING_UTF8);
     int total = 0;
-    decodeAll(conv, src, size, [&](int cp) {
-        char scratch[8];
-        int n = 0;
-        utf8.encode(scratch, scratch + sizeof(scratch), &n, cp);
-        total += n;
-    });
+    decodeAll(conv, src, size, [&](int cp) { total += utf8::encodedSize(cp); });
     reserve(total);
-    char* out = this->data();
-    int pos = 0;
+    auto* out = reinterpret_cast<utf8::Byte*>(this->data());
     decodeAll(conv, src, size, [&](int cp) {
-        int n = 0;
-        utf8.encode(out + pos, out + total, &n, cp);
-        pos += n;
+        const int len = utf8::encodedSize(cp);
+        if (len > 0)
+            utf8::encode(out, cp, len);
+        out += len;
     });
     setSize(total);
 }
@@ -269,10 +297,33 @@ int String::getBytes(void* buf, int n, const Converter& conv) const {
 int String::getUTF16(short* buf, int n) const {
     if (n < 1)
         return 0;
-    const int units = getBytes(buf, 2 * n, UTFConverter(UTFConverter::ENCODING_UTF16)) / 2;
-    const int end = std::min(units, n - 1);
-    buf[end] = 0;
-    return end;
+    const int limit = n - 1;
+    int units = 0;
+    const auto* text = reinterpret_cast<const utf8::Byte*>(c_str());
+    if (limit > 0) {
+        utf8::walk(
+            text, text + m_size,
+            [&](const utf8::Byte* run, long len) {
+                const int count = static_cast<int>(std::min<long>(len, limit - units));
+                for (int i = 0; i < count; ++i)
+                    buf[units + i] = run[i];
+                units += count;
+                return units < limit;
+            },
+            [&](int cp) {
+                if (cp < 0x10000) {
+                    buf[units++] = static_cast<short>(cp);
+                } else {
+                    // At the limit a pair keeps its first unit, as a cut encoding would.
+                    buf[units++] = static_cast<short>(0xd800 + ((cp - 0x10000) >> 10));
+                    if (units < limit)
+                        buf[units++] = static_cast<short>(0xdc00 + (cp & 0x3ff));
+                }
+                return units < limit;
+            });
+    }
+    buf[units] = 0;
+    return units;
 }
 
 String String::fromUTF16(const short* text) {

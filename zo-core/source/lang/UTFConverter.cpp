@@ -1,4 +1,5 @@
 #include <lang/UTFConverter.h>
+#include "Utf8.h"
 
 #include <cstdint>
 
@@ -33,28 +34,11 @@ bool done(int* count, int n) {
     return true;
 }
 
-int leadingOnes(Byte b) {
-    int n = 0;
-    while (n < 8 && (b & (0x80 >> n)))
-        ++n;
-    return n;
-}
-
 bool decodeUtf8(const Byte* p, long avail, int* used, int* cp) {
     if (avail < 1)
         return fail(used, 0);
-    if (p[0] < 0x80) {
-        *cp = p[0];
-        return done(used, 1);
-    }
-    const int len = leadingOnes(p[0]);
-    if (len < 2 || len > 4 || len > avail)
-        return fail(used, 1);
-    int v = p[0] & (0x7f >> len);
-    for (int i = 1; i < len; ++i)
-        v = (v << 6) | (p[i] & 0x3f);
-    *cp = v;
-    return done(used, len);
+    const int len = utf8::decode(p, p + avail, cp);
+    return len > 0 ? done(used, len) : fail(used, 1);
 }
 
 bool decodeUtf16(const Byte* p, long avail, bool bigEndian, int* used, int* cp) {
@@ -82,17 +66,10 @@ bool decodeUtf32(const Byte* p, long avail, bool bigEndian, int* used, int* cp) 
 // Negative code points (UTF-32 input of 0x80000000 and up) are unencodable everywhere.
 
 bool encodeUtf8(Byte* p, long room, int* written, int cp) {
-    int len = cp < 0 || cp >= 0x200000 ? 0 : cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    const int len = utf8::encodedSize(cp);
     if (len == 0 || room < len)
         return fail(written, 0);
-    if (len == 1) {
-        p[0] = static_cast<Byte>(cp);
-        return done(written, 1);
-    }
-    static const Byte LEAD[5] = {0, 0, 0xc0, 0xe0, 0xf0};
-    for (int i = len - 1; i > 0; --i, cp >>= 6)
-        p[i] = static_cast<Byte>(0x80 | (cp & 0x3f));
-    p[0] = static_cast<Byte>(LEAD[len] | cp);
+    utf8::encode(p, cp, len);
     return done(written, len);
 }
 
