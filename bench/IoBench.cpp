@@ -110,6 +110,20 @@ void fread_byteSwap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
 
+void fread_perValue(benchmark::State& state) {
+    Files& f = files();
+    for (auto _ : state) {
+        FILE* file = std::fopen(f.ints.c_str(), "rb");
+        unsigned sum = 0;
+        unsigned char b[4];
+        for (int i = 0; i < VALUES && std::fread(b, 1, 4, file) == 4; ++i)
+            sum += static_cast<unsigned>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+        std::fclose(file);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * VALUES);
+}
+
 void DataInputStream_readUTF(benchmark::State& state) {
     Files& f = files();
     for (auto _ : state) {
@@ -191,6 +205,7 @@ void filesystem_join(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(DataInputStream_readInt)->Unit(benchmark::kMillisecond);
+BENCHMARK(fread_perValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(fread_byteSwap)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataInputStream_readUTF)->Unit(benchmark::kMillisecond);
 BENCHMARK(fread_lengthPrefixed)->Unit(benchmark::kMillisecond);

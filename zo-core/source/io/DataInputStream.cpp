@@ -109,7 +109,8 @@ lang::String DataInputStream::readUTF() {
     const int n = readLength();
     if (n == 0)
         return lang::String();
-    m_scratch.resize(n + 1);
+    if (m_scratch.size() < n)
+        m_scratch.resize(n);
     readFully(m_scratch.begin(), n);
     return lang::String(m_scratch.begin(), n, lang::UTFConverter(lang::UTFConverter::ENCODING_UTF8));
 }

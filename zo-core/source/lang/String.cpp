@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace lang {
 
@@ -43,8 +44,8 @@ String::String(const void* data, int size, const Converter& conv) : String() {
     if (!data || size <= 0)
         return;
     // Two passes, sizing then writing, so the capacity is exactly what the text needs.
-    const auto* utf = dynamic_cast<const UTFConverter*>(&conv);
-    if (utf && utf->type() == UTFConverter::ENCODING_UTF8) {
+    // The exact type: a subclass may decode differently.
+    if (typeid(conv) == typeid(UTFConverter) && static_cast<const UTFConverter&>(conv).type() == UTFConverter::ENCODING_UTF8) {
         const auto* src = static_cast<const utf8::Byte*>(data);
         int total = 0;
         utf8::walk(

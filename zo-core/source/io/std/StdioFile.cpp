@@ -41,8 +41,8 @@ FILE* StdioFile::openForReading(const lang::String& path, const lang::String& sh
 int StdioFile::read(FILE* file, void* data, int size, const lang::String& name) {
     if (size <= 0)
         return 0;
-    const int got = static_cast<int>(std::fread(data, 1, size, file));
-    if (got < size && std::ferror(file))
+    const int got = static_cast<int>(fread_unlocked(data, 1, size, file));
+    if (got < size && ferror_unlocked(file))
         lang::throwError(IOException(lang::Format("Failed to read {1} bytes from {0}", name, size)));
     return got;
 }

@@ -18,7 +18,7 @@ public:
 
     /**
      * One fread of up to size bytes; a short read is an error only when the
-     * file's error indicator is set.
+     * file's error indicator is set. Unlocked: a stream belongs to one thread.
      */
     static int read(FILE* file, void* data, int size, const lang::String& name);
 
