@@ -10,6 +10,11 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gr {
 
@@ -154,14 +159,14 @@ const SurfaceFormatHdrInfo& hdrInfo(int t) {
     return HDR_INFO[t - SF::R16F];
 }
 
-int bitCount(uint32_t v) {
+constexpr int bitCount(uint32_t v) {
     int n = 0;
     for (; v != 0; v &= v - 1)
         ++n;
     return n;
 }
 
-int lowestBit(uint32_t v) {
+constexpr int lowestBit(uint32_t v) {
     if (v == 0)
         return NO_SHIFT;
     int n = 0;
@@ -229,13 +234,16 @@ struct ChannelLayout {
     int shift[4];
     int bits[4];
 
-    explicit ChannelLayout(const SurfaceFormat& f) {
+    constexpr ChannelLayout(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+        : mask{red, green, blue, alpha}, shift{}, bits{} {
         for (int ch = 0; ch < 4; ++ch) {
-            mask[ch] = f.getChannelMask(ch);
             shift[ch] = lowestBit(mask[ch]);
             bits[ch] = bitCount(mask[ch]);
         }
     }
+
+    explicit ChannelLayout(const SurfaceFormat& f)
+        : ChannelLayout(f.getChannelMask(0), f.getChannelMask(1), f.getChannelMask(2), f.getChannelMask(3)) {}
 
     /** The channel widened to 8 bits with zero low bits; 0 when the layout lacks it. */
     uint32_t widen(uint32_t colour, int ch) const {
@@ -294,34 +302,39 @@ private:
  * bits moved into place. Widening to 8 bits and narrowing to the destination
  * width fold into one move: the source bits that narrowing would drop are
  * masked off up front, and the rest shift by the net distance, done as a
- * 64-bit left shift by 32 + distance and a right shift by 32.
+ * left shift by up and a right shift by down (one of them 0), so that
+ * there is no branch per pixel.
  */
 struct ChannelOp {
     uint32_t keep;
     uint32_t fill;
     uint32_t srcMask;
-    int shift;
+    int up;
+    int down;
     bool present;
 
-    ChannelOp() : keep(0xFFFFFFFF), fill(0), srcMask(0), shift(32), present(false) {}
+    constexpr ChannelOp() : keep(0xFFFFFFFF), fill(0), srcMask(0), up(0), down(0), present(false) {}
 
-    ChannelOp(const ChannelLayout& dst, const ChannelLayout& src, int ch, bool missing)
-        : keep(~dst.mask[ch]), fill(missing ? dst.mask[ch] : 0), srcMask(0), shift(32), present(dst.mask[ch] != 0) {
+    constexpr ChannelOp(const ChannelLayout& dst, const ChannelLayout& src, int ch, bool missing)
+        : keep(~dst.mask[ch]), fill(missing ? dst.mask[ch] : 0), srcMask(0), up(0), down(0),
+          present(dst.mask[ch] != 0) {
         if (!present || missing || src.mask[ch] == 0)
             return;
         int dropped = src.bits[ch] > dst.bits[ch] ? src.bits[ch] - dst.bits[ch] : 0;
         int added = dst.bits[ch] > src.bits[ch] ? dst.bits[ch] - src.bits[ch] : 0;
         srcMask = src.mask[ch] & ~(((1u << dropped) - 1) << src.shift[ch]);
-        shift = 32 + dst.shift[ch] + added - src.shift[ch] - dropped;
+        const int distance = dst.shift[ch] + added - src.shift[ch] - dropped;
+        up = distance > 0 ? distance : 0;
+        down = distance < 0 ? -distance : 0;
     }
 
-    uint32_t apply(uint32_t v, uint32_t colour) const {
-        return (v & keep) | fill | uint32_t((uint64_t(colour & srcMask) << shift) >> 32);
-    }
+    constexpr uint32_t apply(uint32_t v, uint32_t colour) const { return (v & keep) | fill | moved(colour); }
+
+    constexpr uint32_t moved(uint32_t colour) const { return ((colour & srcMask) << up) >> down; }
 };
 
 /** Integer to integer: bits outside every mask stay set; later channels win where masks overlap. */
-inline uint32_t packColour(const ChannelOp* ops, uint32_t colour) {
+constexpr uint32_t packColour(const ChannelOp* ops, uint32_t colour) {
     return ops[3].apply(ops[2].apply(ops[1].apply(ops[0].apply(0xFFFFFFFF, colour), colour), colour), colour);
 }
 
@@ -336,6 +349,174 @@ void packedRun(const ChannelOp* opsIn, uint8_t* dst, const uint8_t* src, int cou
         writePixel(dst, 0, DstBits, packColour(ops, readPixel(src, SrcBits)));
 }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed runs load pixels as native integers");
+
+/** A little-endian pixel of Bits = 16, 24 or 32 as one load the compiler can vectorise. */
+template <int Bits>
+uint32_t loadPixel(const uint8_t* p) {
+    if (Bits == 24)
+        return readPixel(p, 24);
+    typedef typename std::conditional<Bits == 16, uint16_t, uint32_t>::type Word;
+    Word v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <int Bits>
+void storePixel(uint8_t* p, uint32_t v) {
+    if (Bits == 24) {
+        writePixel(p, 0, 24, v);
+        return;
+    }
+    typedef typename std::conditional<Bits == 16, uint16_t, uint32_t>::type Word;
+    const Word w = Word(v);
+    std::memcpy(p, &w, sizeof w);
+}
+
+#ifdef __SSE2__
+/** FixedOps::pack on four pixels at once. */
+template <class Ops>
+__m128i packFour(__m128i colour) {
+    __m128i v = _mm_set1_epi32(int(Ops::BASE));
+    for (const ChannelOp& op : Ops::OPS) {
+        if (op.srcMask == 0)
+            continue;
+        const __m128i bits = _mm_and_si128(colour, _mm_set1_epi32(int(op.srcMask)));
+        v = _mm_or_si128(v, op.up ? _mm_slli_epi32(bits, op.up) : _mm_srli_epi32(bits, op.down));
+    }
+    return v;
+}
+
+/** Eight 16- or 32-bit pixels widened to two vectors of four. */
+template <int Bits>
+void loadEight(const uint8_t* p, __m128i* lo, __m128i* hi) {
+    if (Bits == 32) {
+        *lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        *hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        return;
+    }
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    *lo = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+    *hi = _mm_unpackhi_epi16(words, _mm_setzero_si128());
+}
+
+/** Eight pixels stored as 32 bits or as the low 16 bits of each lane. */
+template <int Bits>
+void storeEight(uint8_t* p, __m128i lo, __m128i hi) {
+    if (Bits == 32) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), hi);
+        return;
+    }
+    // Sign-extending the low halves first makes the saturating pack exact.
+    lo = _mm_srai_epi32(_mm_slli_epi32(lo, 16), 16);
+    hi = _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(lo, hi));
+}
+#endif
+
+/** Four 24-bit pixels from the three words they fill. */
+void loadFour24(const uint8_t* p, uint32_t* px) {
+    uint32_t w[3];
+    std::memcpy(w, p, 12);
+    px[0] = w[0] & 0xFFFFFF;
+    px[1] = (w[0] >> 24 | w[1] << 8) & 0xFFFFFF;
+    px[2] = (w[1] >> 16 | w[2] << 16) & 0xFFFFFF;
+    px[3] = w[2] >> 8;
+}
+
+constexpr ChannelLayout layoutOf(SF::SurfaceFormatType t) {
+    return ChannelLayout(FORMATDESC[t].masks[0], FORMATDESC[t].masks[1], FORMATDESC[t].masks[2], FORMATDESC[t].masks[3]);
+}
+
+/** Each channel lands inside its own destination bits, and no two channels share any. */
+constexpr bool channelsStayApart(const ChannelLayout& dst, const ChannelOp* ops) {
+    for (int ch = 0; ch < 4; ++ch) {
+        if (ops[ch].moved(0xFFFFFFFF) & ~dst.mask[ch])
+            return false;
+        for (int other = ch + 1; other < 4; ++other) {
+            if (dst.mask[ch] & dst.mask[other])
+                return false;
+        }
+    }
+    return true;
+}
+
+/**
+ * The ops of packedRun for a pair of integer layouts, worked out at compile
+ * time. With the channels apart, packColour is the result for colour 0 with
+ * each channel's moved bits added.
+ */
+template <SF::SurfaceFormatType Src, SF::SurfaceFormatType Dst>
+struct FixedOps {
+    static constexpr ChannelLayout SRC = layoutOf(Src);
+    static constexpr ChannelLayout DST = layoutOf(Dst);
+    static constexpr ChannelOp OPS[4] = {
+        ChannelOp(DST, SRC, 0, SRC.mask[0] == 0), ChannelOp(DST, SRC, 1, SRC.mask[1] == 0),
+        ChannelOp(DST, SRC, 2, SRC.mask[2] == 0), ChannelOp(DST, SRC, 3, SRC.mask[3] == 0)};
+    static constexpr uint32_t BASE = packColour(OPS, 0);
+    static_assert(channelsStayApart(DST, OPS), "a fixed pair needs channels apart");
+
+    static uint32_t pack(uint32_t colour) {
+        return BASE | OPS[0].moved(colour) | OPS[1].moved(colour) | OPS[2].moved(colour) | OPS[3].moved(colour);
+    }
+};
+
+/**
+ * packedRun for one common pair: the same ops with every mask and shift a
+ * constant, so the compiler folds them and vectorises the loop.
+ */
+template <SF::SurfaceFormatType Src, SF::SurfaceFormatType Dst>
+void fixedRun(const ChannelOp*, uint8_t* dst, const uint8_t* src, int count) {
+    const int srcBits = FORMATDESC[Src].bitsPerPixel;
+    const int dstBits = FORMATDESC[Dst].bitsPerPixel;
+    int i = 0;
+#ifdef __SSE2__
+    if (srcBits != 24 && dstBits != 24) {
+        for (; i + 8 <= count; i += 8) {
+            __m128i lo, hi;
+            loadEight<srcBits>(src + ptrdiff_t(i) * (srcBits / 8), &lo, &hi);
+            storeEight<dstBits>(dst + ptrdiff_t(i) * (dstBits / 8), packFour<FixedOps<Src, Dst>>(lo),
+                                packFour<FixedOps<Src, Dst>>(hi));
+        }
+    }
+#endif
+    if (srcBits == 24) {
+        for (; i + 4 <= count; i += 4) {
+            uint32_t px[4];
+            loadFour24(src + ptrdiff_t(i) * 3, px);
+            for (int k = 0; k < 4; ++k)
+                storePixel<dstBits>(dst + ptrdiff_t(i + k) * (dstBits / 8), FixedOps<Src, Dst>::pack(px[k]));
+        }
+    }
+    for (; i < count; ++i)
+        storePixel<dstBits>(dst + ptrdiff_t(i) * (dstBits / 8),
+                            FixedOps<Src, Dst>::pack(loadPixel<srcBits>(src + ptrdiff_t(i) * (srcBits / 8))));
+}
+
+struct FixedPair {
+    SF::SurfaceFormatType src;
+    SF::SurfaceFormatType dst;
+    PackedRun run;
+};
+
+template <SF::SurfaceFormatType Src, SF::SurfaceFormatType Dst>
+constexpr FixedPair fixedPair() {
+    return {Src, Dst, fixedRun<Src, Dst>};
+}
+
+/** The pairs texture uploads and image readers convert most. */
+const FixedPair FIXED_PAIRS[] = {
+    fixedPair<SF::A8R8G8B8, SF::A8B8G8R8>(), fixedPair<SF::A8B8G8R8, SF::A8R8G8B8>(),
+    fixedPair<SF::A8R8G8B8, SF::R5G6B5>(),   fixedPair<SF::R5G6B5, SF::A8R8G8B8>(),
+    fixedPair<SF::A8R8G8B8, SF::A4R4G4B4>(), fixedPair<SF::A4R4G4B4, SF::A8R8G8B8>(),
+    fixedPair<SF::A8R8G8B8, SF::R4G4B4A4>(), fixedPair<SF::R4G4B4A4, SF::A8R8G8B8>(),
+    fixedPair<SF::A8R8G8B8, SF::A1R5G5B5>(), fixedPair<SF::A1R5G5B5, SF::A8R8G8B8>(),
+    fixedPair<SF::A8R8G8B8, SF::R5G5B5A1>(), fixedPair<SF::R5G5B5A1, SF::A8R8G8B8>(),
+    fixedPair<SF::R8G8B8, SF::A8R8G8B8>(),   fixedPair<SF::B8G8R8, SF::A8R8G8B8>(),
+    fixedPair<SF::R8G8B8, SF::A8B8G8R8>(),   fixedPair<SF::X8R8G8B8, SF::A8R8G8B8>(),
+};
+
 template <int SrcBits>
 PackedRun packedRunTo(int dstBits) {
     switch (dstBits) {
@@ -346,8 +527,13 @@ PackedRun packedRunTo(int dstBits) {
     }
 }
 
-PackedRun packedRunFor(int srcBits, int dstBits) {
-    switch (srcBits) {
+PackedRun packedRunFor(SF::SurfaceFormatType src, SF::SurfaceFormatType dst) {
+    for (const FixedPair& pair : FIXED_PAIRS) {
+        if (pair.src == src && pair.dst == dst)
+            return pair.run;
+    }
+    const int dstBits = FORMATDESC[dst].bitsPerPixel;
+    switch (FORMATDESC[src].bitsPerPixel) {
     case 8: return packedRunTo<8>(dstBits);
     case 16: return packedRunTo<16>(dstBits);
     case 24: return packedRunTo<24>(dstBits);
@@ -365,17 +551,22 @@ public:
           m_dstPalette(usedPalette(dst, dstPalette)), m_srcPalette(usedPalette(src, srcPalette)),
           m_dstLayout(m_dstPalette ? dstPaletteFormat : dst), m_srcLayout(m_srcPalette ? srcPaletteFormat : src),
           m_srcPaletteBits(srcPaletteFormat.bitsPerPixel()),
-          m_dstEntries(dstPaletteFormat, m_dstPalette, m_dstPalette ? dst.paletteEntries() : 0) {
+          m_dstEntries(dstPaletteFormat, m_dstPalette, m_dstPalette ? dst.paletteEntries() : 0), m_run(nullptr) {
         // A channel the destination lacks gets an op that changes nothing, so every pixel runs the same four steps.
         for (int ch = 0; ch < 4; ++ch)
             m_ops[ch] = ChannelOp(m_dstLayout, m_srcLayout, ch, !m_srcFloat && m_srcLayout.mask[ch] == 0);
+        bool integerDst = !m_dstFloat && !m_dstPalette && isWholeBytes(m_dstBits);
+        if (integerDst && !m_srcFloat && !m_srcPalette && isWholeBytes(m_srcBits))
+            m_run = packedRunFor(m_srcType, m_dstType);
+        m_indexed = integerDst && m_srcPalette;
     }
 
     void convert(uint8_t* dst, const uint8_t* src, int count) const {
-        bool integerDst = !m_dstFloat && !m_dstPalette && isWholeBytes(m_dstBits);
-        if (integerDst && !m_srcFloat && !m_srcPalette && isWholeBytes(m_srcBits))
-            packedRunFor(m_srcBits, m_dstBits)(m_ops, dst, src, count);
-        else if (integerDst && m_srcPalette)
+        if (m_run)
+            m_run(m_ops, dst, src, count);
+        else if (m_indexed && m_srcType == SF::P8 && m_dstBits == 32)
+            convertP8To32(dst, src, count);
+        else if (m_indexed)
             convertIndexed(dst, src, count);
         else
             convertGeneric(dst, src, count);
@@ -395,6 +586,8 @@ private:
     int m_srcPaletteBits;
     NearestEntrySearch m_dstEntries;
     ChannelOp m_ops[4];
+    PackedRun m_run; // set for two whole-byte integer layouts
+    bool m_indexed;  // palette source, whole-byte integer destination
 
     static const void* usedPalette(const SurfaceFormat& f, const void* palette) {
         return isPalettized(f.type()) ? palette : nullptr;
@@ -433,11 +626,31 @@ private:
         for (int i = 0; i < count; ++i, srcBit += size_t(m_srcBits), dst += dstBytes) {
             int index = sourceIndex(src + srcBit / 8, int(srcBit % 8));
             if (!known[index]) {
-                cache[index] = packColour(m_ops, readPixel(paletteEntry(index), m_srcPaletteBits));
+                cache[index] = entryColour(index);
                 known[index] = true;
             }
             writePixel(dst, 0, m_dstBits, cache[index]);
         }
+    }
+
+    uint32_t entryColour(int index) const {
+        return packColour(m_ops, readPixel(paletteEntry(index), m_srcPaletteBits));
+    }
+
+    /**
+     * convertIndexed for the common case, with the widths fixed and the
+     * entries up to the highest index used converted up front: the palette
+     * holds at least those.
+     */
+    void convertP8To32(uint8_t* dst, const uint8_t* src, int count) const {
+        uint8_t highest = 0;
+        for (int i = 0; i < count; ++i)
+            highest = std::max(highest, src[i]);
+        uint32_t cache[256];
+        for (int index = 0; index <= highest; ++index)
+            cache[index] = entryColour(index);
+        for (int i = 0; i < count; ++i)
+            storePixel<32>(dst + ptrdiff_t(i) * 4, cache[src[i]]);
     }
 
     void convertGeneric(uint8_t* dst, const uint8_t* src, int count) const {
