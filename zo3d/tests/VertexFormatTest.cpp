@@ -298,3 +298,34 @@ TEST(VertexFormat, Bounds) {
     EXPECT_TRUE(equals(lo, 9, 9, 9, 9));
     EXPECT_EQ(radius, 9.0f);
 }
+
+TEST(VertexFormat, PackedFloatRunsTruncateLikeSetData) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Edges of 32-bit truncation among ordinary values; odd counts leave a tail after each group of sixteen.
+    std::vector<float> values = {0.0f, -0.0f, 0.99f, -0.99f, 255.5f, 256.0f, -129.0f, 65535.9f, 65536.0f,
+                                 -32769.5f, 0x1p31f, -0x1p31f, 0x1p31f - 128, 0x1p40f + 0x1p20f, -0x1p40f, 0x1p63f,
+                                 -0x1p63f, 0x1p64f, -0x1p64f, nan, inf, -inf, 1e30f, -1e30f};
+    for (int i = 0; values.size() < 331; ++i)
+        values.push_back(float(i * 7919 % 70001 - 35000) * 1.37f);
+    const struct {
+        VF::DataFormat from;
+        VF::DataFormat to;
+    } pairs[] = {{VF::V4_32, VF::V4_8}, {VF::V3_32, VF::V3_8}, {VF::S_32, VF::S_8},
+                 {VF::V4_32, VF::V4_16}, {VF::V2_32, VF::V2_16}, {VF::V3_32, VF::V3_16}};
+    for (const auto& pair : pairs) {
+        const int dim = VF::getDataDim(pair.from);
+        const int size = VF::getDataSize(pair.to);
+        for (int count : {0, 1, 3, int(values.size()) / dim}) {
+            Bytes run(size_t(count * size) + 1, 0xAB);
+            VF::copyData(run.data(), size, pair.to, values.data(), 4 * dim, pair.from, count);
+            Bytes each(run.size(), 0xAB);
+            for (int i = 0; i < count; ++i) {
+                float c[4] = {};
+                std::memcpy(c, &values[size_t(i * dim)], sizeof(float) * size_t(dim));
+                VF::setData(pair.to, &each[size_t(i * size)], float4(c[0], c[1], c[2], c[3]));
+            }
+            EXPECT_EQ(each, run) << VF::toString(pair.to) << " x " << count;
+        }
+    }
+}

@@ -2,10 +2,15 @@
 
 #include "HalfFloat.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gr {
 
@@ -102,6 +107,60 @@ void readElement(const FormatInfo& info, const uint8_t* p, float* c) {
         break;
     }
     default: break;
+    }
+}
+
+#ifdef __SSE2__
+/** The low bits of four or eight truncated lanes, stored as bytes or as 16-bit words. */
+template <class T>
+void storeLow(uint8_t* p, const __m128i* v) {
+    if (sizeof(T) == 1) {
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        const __m128i lo = _mm_packs_epi32(_mm_and_si128(v[0], byte), _mm_and_si128(v[1], byte));
+        const __m128i hi = _mm_packs_epi32(_mm_and_si128(v[2], byte), _mm_and_si128(v[3], byte));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+        return;
+    }
+    // Sign-extending the low halves first makes the saturating pack exact.
+    for (int k = 0; k < 4; k += 2) {
+        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(v[k], 16), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(v[k + 1], 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8 * k), _mm_packs_epi32(lo, hi));
+    }
+}
+#endif
+
+/**
+ * writeIntegers over n packed float components. Sixteen at a time with
+ * 32-bit truncation, whose low bits equal the 64-bit ones; a group with a
+ * lane out of 32-bit range (or NaN) takes the general step.
+ */
+template <class T>
+void truncateRun(uint8_t* dst, const uint8_t* src, size_t n) {
+    const size_t GROUP = 16;
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN);
+    for (; i + GROUP <= n; i += GROUP) {
+        __m128i v[4];
+        __m128i bad = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm_cvttps_epi32(_mm_loadu_ps(reinterpret_cast<const float*>(src + 4 * (i + 4 * k))));
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi32(v[k], outOfRange));
+        }
+        if (_mm_movemask_epi8(bad) == 0) {
+            storeLow<T>(dst + sizeof(T) * i, v);
+            continue;
+        }
+        float c[GROUP];
+        std::memcpy(c, src + 4 * i, sizeof c);
+        writeIntegers<T>(dst + sizeof(T) * i, c, int(GROUP));
+    }
+#endif
+    for (; i < n; ++i) {
+        float c;
+        std::memcpy(&c, src + 4 * i, sizeof c);
+        writeIntegers<T>(dst + sizeof(T) * i, &c, 1);
     }
 }
 
@@ -289,6 +348,16 @@ void VertexFormat::copyData(void* dst, int dstPitch, DataFormat dstFormat, const
     }
     const FormatInfo& dstInfo = infoOf(dstFormat);
     const FormatInfo& srcInfo = infoOf(srcFormat);
+    // Packed floats to packed integers of as many components: one flat run.
+    if (srcInfo.type == FLOAT32 && (dstInfo.type == INT8 || dstInfo.type == INT16) &&
+        srcInfo.components == dstInfo.components && srcPitch == srcInfo.bytes && dstPitch == dstInfo.bytes) {
+        const size_t n = count > 0 ? size_t(count) * size_t(srcInfo.components) : 0;
+        if (dstInfo.type == INT8)
+            truncateRun<uint8_t>(d, s, n);
+        else
+            truncateRun<uint16_t>(d, s, n);
+        return;
+    }
     for (int i = 0; i < count; ++i, d += dstPitch, s += srcPitch) {
         float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         readElement(srcInfo, s, c);
