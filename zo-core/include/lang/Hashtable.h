@@ -36,7 +36,7 @@ public:
         : Hashtable() {
         if (initialCapacity > 0) {
             m_capacity = Hashtable_getLargerInt(initialCapacity);
-            m_table = new Pair[m_capacity];
+            m_table = new Pair*[m_capacity]();
         }
         m_loadFactor = loadFactor;
         m_threshold = static_cast<int>(m_capacity * loadFactor);
@@ -56,7 +56,7 @@ public:
         if (other.m_count < 1)
             return *this;
         m_capacity = other.m_capacity;
-        m_table = new Pair[m_capacity];
+        m_table = new Pair*[m_capacity]();
         m_loadFactor = other.m_loadFactor;
         m_count = other.m_count;
         m_threshold = other.m_threshold;
@@ -100,7 +100,7 @@ public:
         if (!m_table)
             return;
         Pair* prev = nullptr;
-        for (Pair* p = m_table + bucketOf(key, m_capacity); p; prev = p, p = p->m_next) {
+        for (Pair* p = m_table[bucketOf(key, m_capacity)]; p; prev = p, p = p->m_next) {
             if (p->m_used && p->m_key == key) {
                 --m_count;
                 if (prev) {
@@ -117,7 +117,7 @@ public:
     /** Frees every entry but keeps the buckets and chained pairs for reuse. */
     void clear() {
         for (int i = 0; i < m_capacity; ++i) {
-            for (Pair* p = m_table + i; p; p = p->m_next) {
+            for (Pair* p = m_table[i]; p; p = p->m_next) {
                 if (p->m_used)
                     release(p);
             }
@@ -147,7 +147,9 @@ public:
 private:
     // Mutable because the const operator[] inserts like the other form.
     mutable int m_capacity;
-    mutable Pair* m_table;
+    // Each bucket's head pair, null until the bucket is first used. A head
+    // whose entry is removed stays, free, as the first pair of its chain.
+    mutable Pair** m_table;
     float m_loadFactor;
     mutable int m_count;
     mutable int m_threshold;
@@ -159,7 +161,7 @@ private:
     Pair* findPair(const K& key) const {
         if (!m_table)
             return nullptr;
-        for (Pair* p = m_table + bucketOf(key, m_capacity); p; p = p->m_next) {
+        for (Pair* p = m_table[bucketOf(key, m_capacity)]; p; p = p->m_next) {
             if (p->m_used && p->m_key == key)
                 return p;
         }
@@ -168,14 +170,15 @@ private:
 
     /**
      * Find-or-prepare: the used pair holding key, else the last free pair of
-     * the chain, else a new pair linked right after the bucket head. A pair
-     * returned free holds key and the default value; the caller marks it used.
+     * the chain, else a new pair: the head of an unused bucket, or linked
+     * right after the head. A pair returned free holds key and the default
+     * value; the caller marks it used.
      */
     template <class Key>
-    Pair* getPair(Pair* table, int capacity, Key&& key) const {
-        Pair* head = table + bucketOf(key, capacity);
+    Pair* getPair(Pair** table, int capacity, Key&& key) const {
+        Pair** head = table + bucketOf(key, capacity);
         Pair* free = nullptr;
-        for (Pair* p = head; p; p = p->m_next) {
+        for (Pair* p = *head; p; p = p->m_next) {
             if (!p->m_used)
                 free = p;
             else if (p->m_key == key)
@@ -183,8 +186,7 @@ private:
         }
         if (!free) {
             free = new Pair;
-            free->m_next = head->m_next;
-            head->m_next = free;
+            link(head, free);
         }
         free->m_key = std::forward<Key>(key);
         free->m_value = m_defaultValue;
@@ -213,17 +215,32 @@ private:
         p->m_used = false;
     }
 
-    /** Moves every entry into the next larger bucket array, bucket by bucket, head then chain. */
+    /** p becomes the head of an unused bucket, else the pair right after the head. */
+    static void link(Pair** head, Pair* p) {
+        if (*head) {
+            p->m_next = (*head)->m_next;
+            (*head)->m_next = p;
+        } else {
+            p->m_next = nullptr;
+            *head = p;
+        }
+    }
+
+    /**
+     * Moves every used pair into the next larger bucket array, bucket by
+     * bucket, head then chain, as getPair would place its key there; the
+     * pairs themselves move, so no key or value is copied. Free pairs go.
+     */
     void grow() const {
         const int capacity = Hashtable_getLargerInt(m_capacity);
-        Pair* table = new Pair[capacity];
+        Pair** table = new Pair*[capacity]();
         for (int i = 0; i < m_capacity; ++i) {
-            Pair* p = m_table + i;
+            Pair* p = m_table[i];
             while (p) {
                 Pair* next = p->m_next;
                 if (p->m_used)
-                    take(getPair(table, capacity, std::move(p->m_key)), std::move(p->m_value));
-                if (p != m_table + i)
+                    link(table + bucketOf(p->m_key, capacity), p);
+                else
                     delete p;
                 p = next;
             }
@@ -236,7 +253,7 @@ private:
 
     void freeTable() {
         for (int i = 0; i < m_capacity; ++i) {
-            Pair* p = m_table[i].m_next;
+            Pair* p = m_table[i];
             while (p) {
                 Pair* next = p->m_next;
                 delete p;

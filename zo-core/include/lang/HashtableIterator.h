@@ -15,14 +15,15 @@ public:
     typedef HashtablePair<K, V> Pair;
 
     HashtableIterator() : m_table(nullptr), m_last(0), m_index(0), m_pair(nullptr) {}
-    HashtableIterator(Pair* table, int last, int index, Pair* pair) : m_table(table), m_last(last), m_index(index), m_pair(pair) {}
+    /** table holds each bucket's head pair, or null for an unused bucket. */
+    HashtableIterator(Pair** table, int last, int index, Pair* pair) : m_table(table), m_last(last), m_index(index), m_pair(pair) {}
 
     /** Steps to the next used pair, or to the end. */
     HashtableIterator& operator++() {
         do {
             m_pair = m_pair ? m_pair->m_next : nullptr;
-            if (!m_pair && m_index < m_last)
-                m_pair = m_table + ++m_index;
+            while (!m_pair && m_index < m_last)
+                m_pair = m_table[++m_index];
         } while (m_pair && !m_pair->m_used);
         return *this;
     }
@@ -34,7 +35,7 @@ public:
     bool operator!=(const HashtableIterator& other) const { return m_pair != other.m_pair; }
 
 private:
-    Pair* m_table;
+    Pair** m_table;
     int m_last;
     int m_index;
     Pair* m_pair;

@@ -4,9 +4,9 @@
 namespace lang {
 
 /**
- * One entry slot of a Hashtable: a bucket head inside the bucket array or a
- * chained node of its own. A free pair (not used) holds K() and V(), or the
- * key of a lookup that prepared it.
+ * One entry slot of a Hashtable: a bucket's head or a node chained after it.
+ * A free pair (not used) holds K() and V(), or the key of a lookup that
+ * prepared it.
  */
 template <class K, class V>
 class HashtablePair {
