@@ -107,7 +107,11 @@ TEST(PropertyParser, PairsReadBeforeASyntaxErrorAreSorted) {
 }
 
 TEST(PropertyParser, LookupsAreExactOverSortedKeys) {
-    const PropertyParser p("b = 1\nB = 2\nab = 3\na = 4\n\xE9 = 5\nz = 6\nAlpha = 7", "set");
+    // Long keys sharing their first 16 bytes and more, and one whose 16th byte is above 0x7F.
+    const PropertyParser p("b = 1\nB = 2\nab = 3\na = 4\n\xE9 = 5\nz = 6\nAlpha = 7\n"
+                           "emissionparticlesize = 8\nemissionparticlesizemax = 9\nemissionparticlesiz = 10\n"
+                           "emissionparticle\xE9x = 11\nemissionparticle = 12",
+                           "set");
     struct Case {
         const char* key;
         const char* value;
@@ -115,6 +119,9 @@ TEST(PropertyParser, LookupsAreExactOverSortedKeys) {
         {"b", "1"}, // the first of two equal keys in text order
         {"ab", "3"}, {"a", "4"}, {"\xE9", "5"}, {"z", "6"}, {"alpha", "7"},
         {"Alpha", nullptr}, {"B", nullptr}, {"", nullptr}, {"abc", nullptr}, {"\xE9\xE9", nullptr},
+        {"emissionparticlesize", "8"}, {"emissionparticlesizemax", "9"}, {"emissionparticlesiz", "10"},
+        {"emissionparticle\xE9x", "11"}, {"emissionparticle", "12"}, {"emissionparticlesizem", nullptr},
+        {"emissionparticle\xE9", nullptr}, {"emissionparticles", nullptr}, {"emissionparticl", nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value != nullptr, p.hasKey(c.key)) << c.key;

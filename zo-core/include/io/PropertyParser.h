@@ -2,6 +2,8 @@
 #define IO_PROPERTYPARSER_H
 
 #include <lang/Array.h>
+
+#include <cstdint>
 #include <lang/Object.h>
 #include <lang/String.h>
 #include <math/float2.h>
@@ -90,6 +92,16 @@ private:
     mutable lang::Array<char> m_scratch;
     lang::Array<Pair> m_pairs;
 
+    /** The first 16 bytes of a key, zero-padded, as two big-endian numbers: they order like the keys. */
+    struct KeyPrefix {
+        uint64_t high;
+        uint64_t low;
+    };
+    /** The prefix of each pair's key, in pair order: most steps of a search compare only these. */
+    lang::Array<KeyPrefix> m_prefixes;
+
+    static KeyPrefix prefixOf(const char* key, size_t n);
+    void sortPairs();
     const Pair* find(const char* key) const;
     const char* lookupNumber(const char* key) const;
     void getVector(const char* key, float* v, int n) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -42,6 +43,16 @@ int compareKey(const lang::String& key, const char* wanted, size_t n) {
     if (c != 0)
         return c;
     return length < n ? -1 : (length > n ? 1 : 0);
+}
+
+// Eight bytes as a big-endian number, so that comparing numbers compares the bytes in order.
+uint64_t bigEndian64(const unsigned char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
 }
 
 } // namespace
@@ -137,18 +148,46 @@ void PropertyParser::reset(const lang::String& text, const lang::String& name) {
             m_pairs.add(Pair{it.key(), it.value()});
     } catch (const IOException&) {
         // Lookups binary-search, so what was read must be sorted even now.
-        std::stable_sort(m_pairs.begin(), m_pairs.end());
+        sortPairs();
         throw;
     }
-    std::stable_sort(m_pairs.begin(), m_pairs.end());
+    sortPairs();
 }
 
+PropertyParser::KeyPrefix PropertyParser::prefixOf(const char* key, size_t n) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, key, std::min<size_t>(n, 16));
+    return {bigEndian64(bytes), bigEndian64(bytes + 8)};
+}
+
+void PropertyParser::sortPairs() {
+    std::stable_sort(m_pairs.begin(), m_pairs.end());
+    m_prefixes.clear();
+    for (const Pair& pair : m_pairs)
+        m_prefixes.add(prefixOf(pair.key.c_str(), static_cast<size_t>(pair.key.length())));
+}
+
+// The first pair not smaller than the key, by binary search; prefixes decide
+// unless they are equal.
 const PropertyParser::Pair* PropertyParser::find(const char* key) const {
     const size_t n = std::strlen(key);
-    const Pair* p = std::lower_bound(m_pairs.begin(), m_pairs.end(), key, [n](const Pair& pair, const char* wanted) {
-        return compareKey(pair.key, wanted, n) < 0;
-    });
-    return p != m_pairs.end() && compareKey(p->key, key, n) == 0 ? p : nullptr;
+    const KeyPrefix wanted = prefixOf(key, n);
+    int first = 0;
+    int count = m_pairs.size();
+    while (count > 0) {
+        const int half = count / 2;
+        const KeyPrefix& p = m_prefixes[first + half];
+        const bool less = p.high != wanted.high ? p.high < wanted.high
+                          : p.low != wanted.low ? p.low < wanted.low
+                                                : compareKey(m_pairs[first + half].key, key, n) < 0;
+        if (less) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first < m_pairs.size() && compareKey(m_pairs[first].key, key, n) == 0 ? &m_pairs[first] : nullptr;
 }
 
 bool PropertyParser::get(const char* key, lang::Array<char>& out) const {
