@@ -1,0 +1,3 @@
+EnableDepthTest = FALSE;
+EnableDepthMask = FALSE;
+EnableCulling = FALSE;
