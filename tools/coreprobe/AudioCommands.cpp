@@ -1,18 +1,22 @@
 // Audio commands of coreprobe: clip headers and decoded PCM, mixes of a
-// case file and written WAV files, for sox, mpg123 and python3 to check.
+// case file and written WAV files, for sox, mpg123 and python3 to check;
+// and a player, to hear the sound output.
 #include "AudioCommands.h"
 
 #include <audio/AudioClip.h>
 #include <audio/AudioClipCursor.h>
 #include <audio/AudioMixer.h>
+#include <audio/AudioOutput.h>
 #include <io/CommandLineParser.h>
 #include <lang/Array.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 const char* const AUDIO_USAGE =
@@ -21,7 +25,10 @@ const char* const AUDIO_USAGE =
     "      write the clip's PCM to standard output, read in N-byte pieces (4096); K passes\n"
     "      loop back to the start; M instances of one clip read in turns, instance i in\n"
     "      pieces of N + 1024 i bytes, their whole outputs written one after the other\n"
-    "  audio-mix CASE                  write the mix that the case file describes\n";
+    "  audio-mix CASE                  write the mix that the case file describes\n"
+    "  audio-play FILE [-loop] [-gain G] [-seconds S]\n"
+    "      play a WAV or MP3 at its own format until it ends, or for at most S seconds, at\n"
+    "      master volume G; print how long it played and whether a sound device was used\n";
 
 namespace {
 
@@ -163,6 +170,36 @@ int audioMix(const char* file) {
     return 0;
 }
 
+int audioPlay(int argc, char** argv) {
+    typedef std::chrono::steady_clock Clock;
+    const io::CommandLineParser cl(argc, argv);
+    lang::String seconds("-1"), gain;
+    cl.getString("-seconds", &seconds);
+    const std::chrono::duration<double> limit(std::strtod(seconds.c_str(), nullptr));
+    const lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(nullptr, lang::String(argv[1]));
+    audio::AudioConfiguration config;
+    config.channels = clip->channels();
+    config.bitsPerSample = clip->bitsPerSample();
+    config.samplesPerSecond = clip->sampleRate();
+    lang::Ptr<audio::AudioOutput> output = new audio::AudioOutput(config);
+    if (cl.getString("-gain", &gain))
+        output->setMasterVolume(std::strtof(gain.c_str(), nullptr));
+    output->startOutput();
+    const Clock::time_point start = Clock::now();
+    const int id = output->playClip(clip, 1.f, cl.hasOption("-loop"), 0);
+    while (output->isClipPlaying(id) && (limit.count() < 0 || Clock::now() - start < limit))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::chrono::duration<double> played = Clock::now() - start;
+    output->stopClip(id);
+    // Let the buffers already queued at the device sound out.
+    const int bytesPerSecond = config.samplesPerSecond * config.channels * config.bitsPerSample / 8;
+    std::this_thread::sleep_for(std::chrono::milliseconds(6 * 1000 * output->bufferBytes() / bytesPerSecond));
+    const bool device = output->hasDevice();
+    output = nullptr;
+    std::printf("played %.2f s %s\n", played.count(), device ? "on the sound device" : "silently: no sound device");
+    return 0;
+}
+
 } // namespace
 
 int runAudioCommand(const std::string& command, int n, char** args) {
@@ -172,5 +209,7 @@ int runAudioCommand(const std::string& command, int n, char** args) {
         return audioDecode(n + 1, args - 1);
     if (command == "audio-mix" && n == 1)
         return audioMix(args[0]);
+    if (command == "audio-play" && n >= 1)
+        return audioPlay(n + 1, args - 1);
     return -1;
 }
