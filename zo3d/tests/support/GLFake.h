@@ -1,0 +1,42 @@
+#ifndef ZO_TESTS_GLFAKE_H
+#define ZO_TESTS_GLFAKE_H
+
+#include <GL/glew.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+/**
+ * A recording stand-in for OpenGL and GLEW, linked in place of the driver
+ * (target gl-fake). Each call is kept as a text line in order, enumerants in
+ * hex and pointed-to values written out: "glBlendFunc(0x302, 0x0)". Only
+ * the entry points the product calls exist, so any other is a link error.
+ */
+namespace glfake {
+
+/** What the fake driver reports; the defaults are those of Mesa's llvmpipe. */
+struct Profile {
+    std::map<GLenum, GLint> integers;      // glGetIntegerv answers; others give 0
+    std::map<GLenum, std::string> strings; // glGetString answers; others give null
+    bool version13 = true;
+    bool version15 = true;
+    bool version20 = true;
+    bool framebufferObject = true;
+    bool vertexBufferObject = true;
+
+    Profile();
+};
+
+/** Forgets the record and every object name, then behaves as profile says (glewInit included). */
+void reset(const Profile& profile = Profile());
+
+/** The calls since the last reset or clearCalls. */
+const std::vector<std::string>& calls();
+/** The calls as lines, each ending in "\n". */
+std::string callText();
+void clearCalls();
+
+} // namespace glfake
+
+#endif
