@@ -2,6 +2,7 @@
 #include <gr/gl1/GL1_State.h>
 
 #include "GLFake.h"
+#include "ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -281,14 +282,8 @@ TEST_F(GL1State, UnitsOutsideTheMirrorAreRefused) {
         [] { GL1_State::setClientActiveTexture(8); },
         [] { GL1_State::bindTexture(8, 1); },
     };
-    for (const auto& call : calls) {
-        try {
-            call();
-            ADD_FAILURE();
-        } catch (const gr::GraphicsException& e) {
-            EXPECT_STREQ("Texture unit 8 out of range", e.getMessage().format().c_str());
-        }
-    }
+    for (const auto& call : calls)
+        EXPECT_EQ("Texture unit 8 out of range", imgtest::thrownMessage<gr::GraphicsException>(call));
     EXPECT_EQ("", glfake::callText());
     expectSameMirror(GL1_State(), GL1_State::sm_current);
 }

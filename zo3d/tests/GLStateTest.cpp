@@ -2,6 +2,7 @@
 #include <gr/gl/GL_State.h>
 
 #include "GLFake.h"
+#include "ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -147,12 +148,7 @@ TEST_F(GLState, ParseErrorsKeepTheField) {
         s.parse("BlendFuncSrc", "DST_ALPHA");
         s.parse("BlendFuncDst", "ONE");
         const std::string before = passCalls(s);
-        try {
-            s.parse(c.key, c.value);
-            ADD_FAILURE() << c.key << " " << c.value;
-        } catch (const gr::GraphicsException& e) {
-            EXPECT_STREQ(c.message, e.getMessage().format().c_str());
-        }
+        EXPECT_EQ(c.message, imgtest::thrownMessage<gr::GraphicsException>([&] { s.parse(c.key, c.value); }));
         EXPECT_EQ(before, passCalls(s)) << c.key;
     }
 }
@@ -301,14 +297,8 @@ TEST_F(GLState, UnitsOutsideTheMirrorAreRefused) {
         {[] { GL_State::bindTexture(8, 1); }, "Texture unit 8 out of range"},
         {[] { GL_State::bindTexture(-1, 1); }, "Texture unit -1 out of range"},
     };
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.message;
-        } catch (const gr::GraphicsException& e) {
-            EXPECT_STREQ(c.message, e.getMessage().format().c_str());
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, imgtest::thrownMessage<gr::GraphicsException>(c.call));
     EXPECT_EQ("", glfake::callText());
     expectSameMirror(GL_State(), GL_State::sm_current);
 }
