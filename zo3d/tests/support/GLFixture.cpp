@@ -1,0 +1,64 @@
+#include <GL/glew.h>
+
+#include "GLFixture.h"
+
+#include <gr/gl/GL_State.h>
+#include <gr/gl1/GL1_State.h>
+
+#include <cstdlib>
+
+namespace {
+
+GLErrorScope* g_errorScope = nullptr;
+
+void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                               const GLchar* message, const void* user) {
+    if (type == GL_DEBUG_TYPE_ERROR)
+        GLErrorScope::report(message);
+}
+
+} // namespace
+
+GLErrorScope::GLErrorScope() : m_outer(g_errorScope) {
+    g_errorScope = this;
+}
+
+GLErrorScope::~GLErrorScope() {
+    g_errorScope = m_outer;
+}
+
+void GLErrorScope::report(const char* message) {
+    if (g_errorScope)
+        ++g_errorScope->m_errors;
+    else
+        ADD_FAILURE() << "OpenGL error: " << message;
+}
+
+void GLFixture::SetUp() {
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "no display: run the gl tests through tools/test, or under xvfb-run -a";
+    m_surface = std::make_unique<GLSurface>(m_width, m_height, GLSurfaceAttributes{24, 8, true});
+    ASSERT_EQ(GLenum(GLEW_OK), glewInit());
+    ASSERT_TRUE(GLEW_VERSION_2_0);
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    ASSERT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) << "client arrays and fixed function need compatibility";
+    ASSERT_TRUE(glDebugMessageCallback) << "no debug output";
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(onDebugMessage, nullptr);
+    resetBackEnd();
+}
+
+void GLFixture::TearDown() {
+    if (m_surface)
+        glDebugMessageCallback(nullptr, nullptr);
+    m_surface.reset();
+}
+
+void GL2Fixture::resetBackEnd() {
+    gr::GL_State::sync();
+}
+
+void GL1Fixture::resetBackEnd() {
+    gr::GL1_State::sync();
+}
