@@ -65,14 +65,23 @@ TEST_F(GLStateDriver, PassStatesReachTheDriver) {
     expectMirrorMatchesDriver(GL_State::sm_current);
 }
 
-// The scenarios of the fake OpenGL tests on the real driver, for the apitrace check.
+// Names the calls that follow in a trace.
+void mark(const char* scenario) {
+    glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1,
+                         scenario);
+}
+
+// The scenarios of the fake OpenGL tests on the real driver, checked under apitrace by ext/gl_state_apitrace.py.
 TEST_F(GLStateDriver, TracedScenarios) {
-    GL_State::reset();
     GL_State source;
     source.parse("BlendFuncSrc", "SRC_ALPHA");
-    source.begin(false); // one glBlendFunc(GL_SRC_ALPHA, GL_ZERO)
-    GL_State(source).begin(false); // nothing
-    GL_State().begin(true); // all nine
+    mark("source-only pass");
+    source.begin(false);
+    mark("equal pass");
+    GL_State(source).begin(false);
+    mark("forced pass");
+    GL_State().begin(true);
+    mark("end");
     expectMirrorMatchesDriver(GL_State::sm_current);
 }
 

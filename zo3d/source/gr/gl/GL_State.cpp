@@ -143,41 +143,31 @@ void GL_State::forgetTexture(uint32_t name) {
 }
 
 void GL_State::setViewport(int x, int y, int width, int height) {
-    if (storeIfChanged(sm_current.m_viewport, Rect(x, y, x + width, y + height)))
-        glViewport(x, y, width, height);
+    setViewportBox(sm_current.m_viewport, x, y, width, height);
 }
 
 void GL_State::setScissor(int x, int y, int width, int height) {
-    if (storeIfChanged(sm_current.m_scissor, Rect(x, y, x + width, y + height)))
-        glScissor(x, y, width, height);
+    setScissorBox(sm_current.m_scissor, x, y, width, height);
 }
 
 void GL_State::setClearColor(float r, float g, float b, float a) {
-    const float color[4] = {r, g, b, a};
-    if (storeIfChanged(sm_current.m_clearColor, color))
-        glClearColor(r, g, b, a);
+    setClearColorValue(sm_current.m_clearColor, r, g, b, a);
 }
 
 void GL_State::setDepthMask(bool enabled) {
-    if (storeIfChanged(sm_current.m_enableDepthMask, uint8_t(enabled)))
-        glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+    setDepthMaskValue(sm_current.m_enableDepthMask, enabled);
 }
 
 void GL_State::setActiveTexture(int unit) {
-    checkTextureUnit(unit);
-    if (storeIfChanged(sm_current.m_activeTexture, uint32_t(GL_TEXTURE0 + unit)))
-        glActiveTexture(GL_TEXTURE0 + unit);
+    setActiveUnit(sm_current.m_activeTexture, unit);
 }
 
 void GL_State::bindTexture(int unit, uint32_t texture) {
-    setActiveTexture(unit);
-    if (storeIfChanged(sm_current.m_textures[unit], texture))
-        glBindTexture(GL_TEXTURE_2D, texture);
+    bindUnitTexture(sm_current.m_activeTexture, sm_current.m_textures, unit, texture);
 }
 
 void GL_State::setLineWidth(float width) {
-    if (storeIfChanged(sm_current.m_lineWidth, width))
-        glLineWidth(width);
+    setLineWidthValue(sm_current.m_lineWidth, width);
 }
 
 void GL_State::useProgram(uint32_t program) {

@@ -153,9 +153,7 @@ void GL1_State::setCapability(unsigned int cap, bool enabled) {
 }
 
 void GL1_State::setActiveTexture(int unit) {
-    checkTextureUnit(unit);
-    if (storeIfChanged(sm_current.m_activeTexture, uint32_t(GL_TEXTURE0 + unit)))
-        glActiveTexture(GL_TEXTURE0 + unit);
+    setActiveUnit(sm_current.m_activeTexture, unit);
 }
 
 void GL1_State::setClientActiveTexture(int unit) {
@@ -165,9 +163,7 @@ void GL1_State::setClientActiveTexture(int unit) {
 }
 
 void GL1_State::bindTexture(int unit, uint32_t texture) {
-    setActiveTexture(unit);
-    if (storeIfChanged(sm_current.m_textures[unit], texture))
-        glBindTexture(GL_TEXTURE_2D, texture);
+    bindUnitTexture(sm_current.m_activeTexture, sm_current.m_textures, unit, texture);
 }
 
 void GL1_State::setBlendFunc(uint32_t src, uint32_t dst) {
@@ -184,8 +180,7 @@ void GL1_State::setDepthFunc(uint32_t func) {
 }
 
 void GL1_State::setDepthMask(bool enabled) {
-    if (storeIfChanged(sm_current.m_depthMask, uint8_t(enabled)))
-        glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+    setDepthMaskValue(sm_current.m_depthMask, enabled);
 }
 
 void GL1_State::setFrontFace(uint32_t face) {
@@ -194,24 +189,19 @@ void GL1_State::setFrontFace(uint32_t face) {
 }
 
 void GL1_State::setLineWidth(float width) {
-    if (storeIfChanged(sm_current.m_lineWidth, width))
-        glLineWidth(width);
+    setLineWidthValue(sm_current.m_lineWidth, width);
 }
 
 void GL1_State::setClearColor(float r, float g, float b, float a) {
-    const float color[4] = {r, g, b, a};
-    if (storeIfChanged(sm_current.m_clearColor, color))
-        glClearColor(r, g, b, a);
+    setClearColorValue(sm_current.m_clearColor, r, g, b, a);
 }
 
 void GL1_State::setViewport(int x, int y, int width, int height) {
-    if (storeIfChanged(sm_current.m_viewport, Rect(x, y, x + width, y + height)))
-        glViewport(x, y, width, height);
+    setViewportBox(sm_current.m_viewport, x, y, width, height);
 }
 
 void GL1_State::setScissor(int x, int y, int width, int height) {
-    if (storeIfChanged(sm_current.m_scissor, Rect(x, y, x + width, y + height)))
-        glScissor(x, y, width, height);
+    setScissorBox(sm_current.m_scissor, x, y, width, height);
 }
 
 void GL1_State::setClientState(uint32_t array, bool enabled) {
