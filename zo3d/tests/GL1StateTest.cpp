@@ -164,10 +164,14 @@ TEST_F(GL1State, TexturingIsKeptPerUnit) {
     GL1_State::setCapability(GL_TEXTURE_2D, true);
     GL1_State::setActiveTexture(0);
     GL1_State::setCapability(GL_TEXTURE_2D, true);
-    EXPECT_EQ("glActiveTexture(0x84c2)\nglEnable(0xde1)\nglActiveTexture(0x84c0)\nglEnable(0xde1)\n",
+    GL1_State::setCapability(GL_TEXTURE_2D + 5, true); // a unit's own key never reaches OpenGL
+    GL1_State::setCapability(GL_TEXTURE_2D + 5, true);
+    EXPECT_EQ("glActiveTexture(0x84c2)\nglEnable(0xde1)\nglActiveTexture(0x84c0)\nglEnable(0xde1)\n"
+              "glActiveTexture(0x84c5)\nglEnable(0xde1)\n",
               glfake::callText());
     EXPECT_TRUE(GL1_State::sm_current.m_caps.get(GL_TEXTURE_2D + 2));
     EXPECT_FALSE(GL1_State::sm_current.m_caps.get(GL_TEXTURE_2D + 1));
+    EXPECT_TRUE(GL1_State::sm_current.m_caps.get(GL_TEXTURE_2D + 5));
 }
 
 TEST_F(GL1State, SettersCallOnlyOnChange) {

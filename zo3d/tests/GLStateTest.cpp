@@ -303,4 +303,20 @@ TEST_F(GLState, UnitsOutsideTheMirrorAreRefused) {
     expectSameMirror(GL_State(), GL_State::sm_current);
 }
 
+TEST(GLFake, NamesAreTheLowestFree) {
+    glfake::reset();
+    GLuint names[3];
+    glGenTextures(3, names);
+    EXPECT_EQ(1u, names[0]);
+    EXPECT_EQ(3u, names[2]);
+    glDeleteTextures(1, &names[1]);
+    glGenTextures(1, &names[1]);
+    EXPECT_EQ(2u, names[1]);
+    glGenBuffers(1, names);
+    EXPECT_EQ(1u, names[0]);
+    glfake::reset(); // a new context numbers from 1 again
+    glGenTextures(1, names);
+    EXPECT_EQ(1u, names[0]);
+}
+
 } // namespace

@@ -71,7 +71,7 @@ public:
     static void forgetBuffer(uint32_t name);
 
     // Cached setters of sm_current: each calls OpenGL only on a change.
-    /** GL_TEXTURE_2D applies to the active unit. */
+    /** GL_TEXTURE_2D applies to the active unit; GL_TEXTURE_2D + n makes unit n active first. */
     static void setCapability(unsigned int cap, bool enabled);
     /** @exception GraphicsException "Texture unit {0} out of range" outside 0..7. */
     static void setActiveTexture(int unit);

@@ -145,7 +145,13 @@ void GL1_State::forgetBuffer(uint32_t name) {
 }
 
 void GL1_State::setCapability(unsigned int cap, bool enabled) {
-    const unsigned int key = cap == GL_TEXTURE_2D ? cap + (sm_current.m_activeTexture - GL_TEXTURE0) : cap;
+    unsigned int key = cap;
+    if (cap == GL_TEXTURE_2D) {
+        key += sm_current.m_activeTexture - GL_TEXTURE0;
+    } else if (isTextureKey(cap)) {
+        setActiveTexture(int(cap - GL_TEXTURE_2D)); // OpenGL only knows GL_TEXTURE_2D of the active unit
+        cap = GL_TEXTURE_2D;
+    }
     if (sm_current.m_caps.get(key) == enabled)
         return;
     sm_current.m_caps.put(key, enabled);
