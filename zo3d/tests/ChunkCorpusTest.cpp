@@ -1,10 +1,8 @@
-// The fuzzer's seeds and findings, and every prefix of each: a sheet loads or
-// is refused with an exception, never worse.
+// The fuzzer's seeds and findings, and every prefix of each: every reader loads
+// them or refuses them with an exception, never worse.
 #include "fuzz/ChunkFuzz.h"
 
 #include "../../zo-core/tests/TempFolder.h"
-
-#include <io/IOException.h>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +15,8 @@ TEST(ChunkCorpus, SeedsAndTheirPrefixesLoadOrAreRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         const std::string bytes = TempFolder::read(entry.path().string());
         ++files;
-        for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-            try {
-                chunkfuzz::readSheet(reinterpret_cast<const uint8_t*>(bytes.data()), cut);
-            } catch (const io::IOException&) {
-                // refused
-            }
-        }
+        for (size_t cut = 0; cut <= bytes.size(); ++cut)
+            chunkfuzz::readEach(reinterpret_cast<const uint8_t*>(bytes.data()), cut);
     }
-    EXPECT_GE(files, 5);
+    EXPECT_GE(files, 10);
 }

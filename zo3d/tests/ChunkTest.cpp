@@ -63,19 +63,9 @@ ChunkBuilder& spriteChunk(ChunkBuilder& b, const std::string& name, int x) {
     return b.chunk("SPRT").i16(1).sprites("ui.png", 1).sprite(name, x, 2, 3, 4, 5, 6).end();
 }
 
-/** The bytes of a hand-typed fixture: hex digits, "#" comments. */
+/** A hand-typed fixture of the chunk data folder. */
 std::string hexFixture(const std::string& name) {
-    const std::string text = TempFolder::read(std::string(ZO_TEST_DATA_DIR) + "/chunk/" + name);
-    std::string bytes, digits;
-    bool comment = false;
-    for (char c : text) {
-        comment = c == '#' || (comment && c != '\n');
-        if (!comment && std::isxdigit(static_cast<unsigned char>(c)))
-            digits += c;
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
-    return bytes;
+    return ChunkBuilder::hexFile(std::string(ZO_TEST_DATA_DIR) + "/chunk/" + name);
 }
 
 std::string withSize(ChunkBuilder& b, int delta) {

@@ -7,10 +7,12 @@
 namespace chunkfuzz {
 
 /**
- * Reads bytes as a sheet file whose images are 64x32 and open no file, then draws
- * every sprite at every anchor. Exceptions pass to the caller.
+ * Reads bytes with every reader in turn: as a sheet, a font (measuring and drawing a
+ * text), a composite set whose provider knows three sprites (drawing each composite),
+ * and a text set (its locales, then each locale and "ALL"). Each reader may refuse the
+ * bytes with a lang::Exception; the next one still runs.
  */
-void readSheet(const uint8_t* data, size_t size);
+void readEach(const uint8_t* data, size_t size);
 
 } // namespace chunkfuzz
 

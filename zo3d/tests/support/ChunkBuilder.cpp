@@ -2,6 +2,10 @@
 
 #include <game/ChunkFile.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
 namespace zotest {
 
 ChunkBuilder::ChunkBuilder() : m_bytes(256), m_out(&m_bytes), m_sizeField(-1) {}
@@ -80,6 +84,21 @@ std::string ChunkBuilder::bytes() const {
             out[p.first + i] = static_cast<char>(static_cast<unsigned>(p.second) >> (24 - 8 * i));
     }
     return out;
+}
+
+std::string ChunkBuilder::hexFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, digits;
+    bool comment = false;
+    for (char c : text) {
+        comment = c == '#' || (comment && c != '\n');
+        if (!comment && std::isxdigit(static_cast<unsigned char>(c)))
+            digits += c;
+    }
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return bytes;
 }
 
 } // namespace zotest

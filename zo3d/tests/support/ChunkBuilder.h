@@ -49,6 +49,9 @@ public:
     /** Everything written, with the counted sizes filled in. */
     std::string bytes() const;
 
+    /** The bytes of a hand-typed fixture file: hex digits, "#" comments. */
+    static std::string hexFile(const std::string& path);
+
 private:
     io::ByteArrayOutputStream m_bytes;
     io::DataOutputStream m_out;

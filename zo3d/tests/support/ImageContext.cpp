@@ -7,6 +7,7 @@
 #include <lang/Ptr.h>
 
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -64,6 +65,17 @@ int nextPowerOfTwo(int n) {
 } // namespace
 
 ImageContext::ImageContext() : m_log(std::make_shared<std::vector<std::string> >()) {}
+
+std::vector<std::string> ImageContext::corners() const {
+    std::vector<std::string> out;
+    for (const std::string& line : *m_log) {
+        std::istringstream fields(line);
+        std::string name, kind, x, y;
+        fields >> name >> kind >> x >> y;
+        out.push_back(name + " " + x + " " + y);
+    }
+    return out;
+}
 
 gr::Image* ImageContext::createImage(const lang::String& name) {
     const auto own = m_setups.find(name.c_str());

@@ -38,6 +38,8 @@ public:
     /** The draws so far, in call order. */
     const std::vector<std::string>& log() const { return *m_log; }
     void clearLog() { m_log->clear(); }
+    /** Where each draw so far put its top-left corner: "NAME X Y". */
+    std::vector<std::string> corners() const;
 
     /** @exception io::IOException from io::FileInputStream and img::ImageReader. */
     gr::Image* createImage(const lang::String& name) override;
