@@ -238,3 +238,42 @@ TEST(Zo3dToolExt, NumericNamesAreWarnedAbout) {
         EXPECT_NE(std::string::npos, r.err.find(where)) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("m.txt:5:")) << r.err;
 }
+
+TEST(Zo3dToolExt, TextTablesPackToTheHandTypedBytesAndBack) {
+    TempFolder t;
+    must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/text_v1.hex' | xxd -r -p > expected.zo3d");
+    must(t, "$T pack-text '" ZO_CHUNK_DATA_DIR "/text_v1.tsv' -o packed.zo3d && cmp expected.zo3d packed.zo3d");
+    t.write("escaped.tsv", "id\ten_EN\tde_DE\r\nlines\ta\\nb\\tc\\\\d\t\xc3\xa4\r\nempty\t\t-\n");
+    must(t, "$T pack-text escaped.tsv -o e.zo3d && $T dump --tsv e.zo3d > back.tsv && $T pack-text back.tsv -o "
+            "back.zo3d && cmp e.zo3d back.zo3d");
+    EXPECT_EQ("id\ten_EN\tde_DE\nlines\ta\\nb\\tc\\\\d\t\xc3\xa4\nempty\t\t-\n", TempFolder::read(t.path("back.tsv")));
+}
+
+TEST(Zo3dToolExt, RefusedTextTablesWriteNothing) {
+    TempFolder t;
+    struct Case {
+        std::string body;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"key\ten_EN\na\tA\n", 1, "must start with \"id\""},
+        {"id\ten_EN\na\tA\tB\n", 2, "3 fields, the header has 2"},
+        {"id\ten_EN\na\tA\na\tB\n", 3, "already given"},
+        {"id\ten_EN\n\tA\n", 2, "empty id"},
+        {"id\ten_EN\na\tA\\x\n", 2, "unknown escape"},
+        {"id\ten_EN\na\tA\\\n", 2, "unknown escape"},
+        {"id\ten_EN\na\t\xff\n", 2, "not UTF-8"},
+        {"id\ten_EN\na\t" + std::string(32768, 'x') + "\n", 2, "more than 32767"},
+        {"id\ten_EN\n", 1, "no ids"},
+    };
+    for (const Case& c : cases) {
+        t.write("t.tsv", c.body);
+        const Outcome r = run(t, "$T pack-text t.tsv -o out.zo3d; code=$?; ls | grep out; exit $code", true);
+        const std::string what = c.body.substr(0, 40);
+        EXPECT_EQ(1, r.code) << what;
+        EXPECT_EQ(0u, r.err.find("t.tsv:" + std::to_string(c.line) + ": ")) << what << "\n" << r.err.substr(0, 200);
+        EXPECT_NE(std::string::npos, r.err.find(c.reason)) << what << "\n" << r.err.substr(0, 200);
+        EXPECT_EQ("", r.out) << what;
+    }
+}

@@ -2,10 +2,12 @@
 
 #include "Atlas.h"
 #include "ChunkWriter.h"
+#include "TextCommands.h"
 #include "ToolInput.h"
 
 #include <game/ChunkFile.h>
 #include <game/SpriteChunk.h>
+#include <game/TextGroupSet.h>
 #include <io/ByteArrayInputStream.h>
 #include <lang/Exception.h>
 
@@ -292,9 +294,11 @@ int packSprites(int argc, char** argv) {
 }
 
 int dump(int argc, char** argv) {
-    const bool asManifest = argc == 2 && std::strcmp(argv[0], "--manifest") == 0;
-    if (argc != 1 && !asManifest)
+    const std::string option = argc == 2 ? argv[0] : "";
+    const bool asManifest = option == "--manifest", asTsv = option == "--tsv";
+    if (argc != 1 && !asManifest && !asTsv)
         throw UsageError();
+    const bool quiet = asManifest || asTsv;
     const std::string file = argv[argc - 1];
     io::ByteArrayInputStream bytes;
     game::ChunkFile::load(file.c_str(), bytes);
@@ -302,26 +306,31 @@ int dump(int argc, char** argv) {
     Sheet manifest;
     Sheet* collect = asManifest ? &manifest : nullptr;
     if (!f.readHeader(game::ChunkFile::SIZE_UNSIGNED)) {
-        if (!asManifest)
+        if (!quiet)
             std::printf("%s: headerless sheet\n", file.c_str());
         dumpSheetBody(f, file, collect);
     } else {
-        if (!asManifest)
+        if (!quiet)
             std::printf("%s: ZO3D, size %d, %d bytes follow\n", file.c_str(), f.headerSize(), f.in().available());
         while (f.nextChunk()) {
             const int tag = f.chunkTag();
-            const bool sprites = tag == game::SpriteChunk::TAG;
-            const int version = sprites ? f.readVersion() : 0;
-            if (!asManifest) {
+            const bool sprites = tag == game::SpriteChunk::TAG, texts = tag == game::TextGroupSet::TAG;
+            const bool known = sprites || texts;
+            const int version = known ? f.readVersion() : 0;
+            if (!quiet) {
                 std::printf("chunk %s, length %d", game::ChunkFile::tagText(tag).c_str(), f.chunkLength());
-                if (sprites)
+                if (known)
                     std::printf(", version %d", version);
-                std::printf("%s\n", sprites && version == 1 ? "" : ", skipped");
+                std::printf("%s\n", known && version == 1 ? "" : ", skipped");
             }
-            if (sprites && version == 1)
+            if (sprites && version == 1 && !asTsv)
                 dumpSheetBody(f, file, collect);
-            else if (!sprites)
+            else if (texts && version == 1 && !asManifest)
+                dumpTexts(f, asTsv);
+            else if (!known)
                 f.skipChunk();
+            else if (version == 1) // a kind the chosen output leaves out
+                f.in().skip(std::max(f.chunkLength() - 2, 0));
         }
     }
     if (asManifest)

@@ -16,18 +16,6 @@ namespace {
 
 const lang::UTFConverter UTF8(lang::UTFConverter::ENCODING_UTF8);
 
-bool validUtf8(const std::string& text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        int used = 0, codePoint = 0;
-        if (!UTF8.decode(p, end, &used, &codePoint))
-            return false;
-        p += used;
-    }
-    return true;
-}
-
 // White space beyond ASCII, which the manifest's tokens do not split at.
 bool isUnicodeSpace(int c) {
     return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
@@ -72,6 +60,18 @@ std::vector<std::string> tokensOf(const std::string& line) {
 }
 
 } // namespace
+
+bool validUtf8(const std::string& text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        int used = 0, codePoint = 0;
+        if (!UTF8.decode(p, end, &used, &codePoint))
+            return false;
+        p += used;
+    }
+    return true;
+}
 
 std::string location(const std::string& file, int line) {
     return file + ":" + std::to_string(line);

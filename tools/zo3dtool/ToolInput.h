@@ -43,6 +43,9 @@ int int16Token(const std::string& token, const std::string& where);
  */
 void checkName(const std::string& name, const std::string& where);
 
+/** Whether text decodes as UTF-8 throughout. */
+bool validUtf8(const std::string& text);
+
 /** Refuses a string over the 32767 bytes that a data file's int16 count can hold. */
 void checkStringLength(const std::string& text, const std::string& where);
 
