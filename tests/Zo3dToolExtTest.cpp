@@ -59,6 +59,17 @@ std::vector<game::SpriteRecord> sheetSprites(const std::string& file, std::strin
 
 const char* const MAGICK = "/usr/bin/convert";
 
+/** The command ("$T " + command + " -o out.zo3d") exits 1 with "where: ...reason..." and writes nothing. */
+void expectRefused(const TempFolder& t, const std::string& command, const std::string& where, const char* reason,
+                   const std::string& input) {
+    const Outcome r = run(t, "$T " + command + " -o out.zo3d; code=$?; ls | grep out; exit $code", true);
+    const std::string what = input.substr(0, 60);
+    EXPECT_EQ(1, r.code) << what;
+    EXPECT_EQ(0u, r.err.find(where + ": ")) << what << "\n" << r.err.substr(0, 200);
+    EXPECT_NE(std::string::npos, r.err.find(reason)) << what << "\n" << r.err.substr(0, 200);
+    EXPECT_EQ("", r.out) << what; // no output file, no temporary beside it
+}
+
 } // namespace
 
 TEST(Zo3dToolExt, HelpAndWrongCommandLines) {
@@ -198,12 +209,7 @@ TEST(Zo3dToolExt, RefusedManifestsWriteNothing) {
     };
     for (const Case& c : cases) {
         t.write("m.txt", c.body);
-        const Outcome r = run(t, "$T pack-sprites m.txt -o out.zo3d; code=$?; ls | grep out; exit $code", true);
-        const std::string what = c.body.substr(0, 60);
-        EXPECT_EQ(1, r.code) << what;
-        EXPECT_EQ(0u, r.err.find("m.txt:" + std::to_string(c.line) + ": ")) << what << "\n" << r.err.substr(0, 200);
-        EXPECT_NE(std::string::npos, r.err.find(c.reason)) << what << "\n" << r.err.substr(0, 200);
-        EXPECT_EQ("", r.out) << what; // no output file, no temporary beside it
+        expectRefused(t, "pack-sprites m.txt", "m.txt:" + std::to_string(c.line), c.reason, c.body);
     }
 }
 
@@ -269,11 +275,24 @@ TEST(Zo3dToolExt, RefusedTextTablesWriteNothing) {
     };
     for (const Case& c : cases) {
         t.write("t.tsv", c.body);
-        const Outcome r = run(t, "$T pack-text t.tsv -o out.zo3d; code=$?; ls | grep out; exit $code", true);
-        const std::string what = c.body.substr(0, 40);
-        EXPECT_EQ(1, r.code) << what;
-        EXPECT_EQ(0u, r.err.find("t.tsv:" + std::to_string(c.line) + ": ")) << what << "\n" << r.err.substr(0, 200);
-        EXPECT_NE(std::string::npos, r.err.find(c.reason)) << what << "\n" << r.err.substr(0, 200);
-        EXPECT_EQ("", r.out) << what;
+        expectRefused(t, "pack-text t.tsv", "t.tsv:" + std::to_string(c.line), c.reason, c.body);
     }
+}
+
+TEST(Zo3dToolExt, CompositeManifestsPackToTheHandTypedBytesAndBack) {
+    TempFolder t;
+    must(t, std::string(MAGICK) + " -size 64x32 xc:blue ui.png");
+    must(t, "cp '" ZO_CHUNK_DATA_DIR "/sheet_v1.manifest' '" ZO_CHUNK_DATA_DIR "/compo_v1.manifest' . && "
+            "$T pack-sprites sheet_v1.manifest -o ui.zo3d");
+    must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/compo_v1.hex' | xxd -r -p > expected.zo3d");
+    const Outcome packed = run(t, "$T pack-comp compo_v1.manifest --sheet ui.zo3d -o packed.zo3d");
+    EXPECT_EQ(0, packed.code) << packed.err;
+    EXPECT_NE(std::string::npos, packed.err.find("compo_v1.manifest:5: warning: composite \"empty\" has no parts"));
+    must(t, "cmp expected.zo3d packed.zo3d && $T dump --manifest packed.zo3d | $T pack-comp - -o back.zo3d && "
+            "cmp packed.zo3d back.zo3d");
+    t.write("m.txt", "compo a\npart star 0 0\npart moon 1 1\n");
+    expectRefused(t, "pack-comp m.txt --sheet ui.zo3d", "m.txt:3", "sprite \"moon\" is in none of the given sheets",
+                  "moon");
+    t.write("m.txt", "part star 0 0\n");
+    expectRefused(t, "pack-comp m.txt", "m.txt:1", "expected \"compo NAME\"", "part first");
 }

@@ -2,10 +2,12 @@
 
 #include "Atlas.h"
 #include "ChunkWriter.h"
+#include "CompoCommands.h"
 #include "TextCommands.h"
 #include "ToolInput.h"
 
 #include <game/ChunkFile.h>
+#include <game/CompoSpriteSet.h>
 #include <game/SpriteChunk.h>
 #include <game/TextGroupSet.h>
 #include <io/ByteArrayInputStream.h>
@@ -315,7 +317,8 @@ int dump(int argc, char** argv) {
         while (f.nextChunk()) {
             const int tag = f.chunkTag();
             const bool sprites = tag == game::SpriteChunk::TAG, texts = tag == game::TextGroupSet::TAG;
-            const bool known = sprites || texts;
+            const bool composites = tag == game::CompoSpriteSet::TAG;
+            const bool known = sprites || texts || composites;
             const int version = known ? f.readVersion() : 0;
             if (!quiet) {
                 std::printf("chunk %s, length %d", game::ChunkFile::tagText(tag).c_str(), f.chunkLength());
@@ -327,13 +330,15 @@ int dump(int argc, char** argv) {
                 dumpSheetBody(f, file, collect);
             else if (texts && version == 1 && !asManifest)
                 dumpTexts(f, asTsv);
+            else if (composites && version == 1 && !asTsv)
+                dumpComposites(f, asManifest);
             else if (!known)
                 f.skipChunk();
             else if (version == 1) // a kind the chosen output leaves out
                 f.in().skip(std::max(f.chunkLength() - 2, 0));
         }
     }
-    if (asManifest)
+    if (asManifest && !manifest.image.empty())
         printManifest(manifest, file);
     return 0;
 }

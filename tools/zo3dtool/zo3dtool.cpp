@@ -1,6 +1,7 @@
 // Authoring tool for the engine's 2D data files: packs sprite sheets from
 // manifests or folders of pictures and prints what a file holds. It reads
 // files with the engine's own walker, so it needs no display.
+#include "CompoCommands.h"
 #include "SpriteCommands.h"
 #include "TextCommands.h"
 #include "ToolInput.h"
@@ -24,11 +25,15 @@ const char* const USAGE =
     "      a sheet and its atlas OUT.png from every FOLDER/*.png, each a sprite named by\n"
     "      its base name with its pivot at the centre, unless FOLDER/pivots has a\n"
     "      \"NAME PX PY\" line for it; --premultiply multiplies colours by alpha\n"
+    "  pack-comp MANIFEST [--sheet FILE]... -o OUT.zo3d\n"
+    "      composite sprites from \"compo NAME\" lines, each followed by \"part SPRITE X Y\"\n"
+    "      lines; with --sheet every part's sprite must be in one of the sheets\n"
     "  pack-text TSV -o OUT.zo3d\n"
     "      a text set from a UTF-8 table: a header row \"id\" and one locale per column,\n"
     "      then one row per id; cells take the escapes \\n, \\t and \\\\\n"
     "  dump FILE                           print the header and every chunk of a data file\n"
-    "  dump --manifest FILE                print a sheet as a manifest for pack-sprites\n"
+    "  dump --manifest FILE                print a sheet (or composites) as a manifest for pack-sprites\n"
+    "                                      (or pack-comp)\n"
     "  dump --tsv FILE                     print a text set as a table for pack-text\n"
     "  --help                              print this text\n"
     "Refused input is reported as FILE:LINE: reason, exit code 1, and nothing is written.\n";
@@ -40,6 +45,7 @@ struct Command {
 
 const Command COMMANDS[] = {
     {"pack-sprites", zo3dtool::packSprites},
+    {"pack-comp", zo3dtool::packComp},
     {"pack-text", zo3dtool::packText},
     {"dump", zo3dtool::dump},
 };
