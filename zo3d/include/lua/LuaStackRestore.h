@@ -1,7 +1,7 @@
 #ifndef LUA_LUASTACKRESTORE_H
 #define LUA_LUASTACKRESTORE_H
 
-struct lua_State;
+#include <lua.h>
 
 namespace lua {
 
@@ -14,8 +14,9 @@ class LuaState;
 class LuaStackRestore {
 public:
     explicit LuaStackRestore(LuaState* state);
-    explicit LuaStackRestore(lua_State* L);
-    ~LuaStackRestore();
+    // Inline: every table field access makes one.
+    explicit LuaStackRestore(lua_State* L) : m_L(L), m_top(lua_gettop(L)) {}
+    ~LuaStackRestore() { lua_settop(m_L, m_top); }
 
     LuaStackRestore(const LuaStackRestore&) = delete;
     LuaStackRestore& operator=(const LuaStackRestore&) = delete;

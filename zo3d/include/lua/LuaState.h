@@ -80,7 +80,13 @@ public:
     void pushCClosure(lua_CFunction fn, int n) { lua_pushcclosure(m_L, fn, n); }
     void pushCFunction(lua_CFunction fn) { lua_pushcclosure(m_L, fn, 0); }
     /** Pushes the referenced table, or nil for null or a handle on no table. */
-    static void pushTable(lua_State* L, const LuaTable* table);
+    static void pushTable(lua_State* L, const LuaTable* table) {
+        // Inline: every table field access starts here.
+        if (table && table->m_ref >= 0)
+            lua_rawgeti(L, LUA_REGISTRYINDEX, table->m_ref);
+        else
+            lua_pushnil(L);
+    }
     void pushTable(const LuaTable* table) { pushTable(m_L, table); }
     void pushTable(const LuaTable& table) { pushTable(m_L, &table); }
     void newTable() { lua_createtable(m_L, 0, 0); }

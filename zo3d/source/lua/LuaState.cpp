@@ -199,13 +199,6 @@ LuaState* LuaState::newThread() {
     return new LuaState(m_L);
 }
 
-void LuaState::pushTable(lua_State* L, const LuaTable* table) {
-    if (table && table->m_ref >= 0)
-        lua_rawgeti(L, LUA_REGISTRYINDEX, table->m_ref);
-    else
-        lua_pushnil(L);
-}
-
 float LuaState::toNumber(int index) {
     checkType(index, NUMBER);
     return lua_tonumber(m_L, index);
