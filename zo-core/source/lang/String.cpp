@@ -43,23 +43,14 @@ void decodeAll(const Converter& conv, const char* src, int size, Emit emit) {
 String::String(const void* data, int size, const Converter& conv) : String() {
     if (!data || size <= 0)
         return;
-    // Two passes, sizing then writing, so the capacity is exactly what the text needs.
     // The exact type: a subclass may decode differently.
     if (typeid(conv) == typeid(UTFConverter) && static_cast<const UTFConverter&>(conv).type() == UTFConverter::ENCODING_UTF8) {
-        const auto* src = static_cast<const utf8::Byte*>(data);
-        int total = 0;
-        utf8::walk(
-            src, src + size,
-            [&](const utf8::Byte*, long n) {
-                total += static_cast<int>(n);
-                return true;
-            },
-            [&](int cp) {
-                total += utf8::encodedSize(cp);
-                return true;
-            });
-        reserve(total);
+        // One pass into room for the input, which the output never exceeds.
+        // Valid text keeps its size; anything else moves to an exact block,
+        // so the capacity is always what the two-pass form would give.
+        reserve(size);
         auto* out = reinterpret_cast<utf8::Byte*>(this->data());
+        const auto* src = static_cast<const utf8::Byte*>(data);
         utf8::walk(
             src, src + size,
             [&](const utf8::Byte* run, long n) {
@@ -73,6 +64,13 @@ String::String(const void* data, int size, const Converter& conv) : String() {
                 out += len;
                 return true;
             });
+        const int total = static_cast<int>(out - reinterpret_cast<utf8::Byte*>(this->data()));
+        if (total != size) {
+            String exact;
+            exact.assign(c_str(), total);
+            *this = std::move(exact);
+            return;
+        }
         setSize(total);
         return;
     }
