@@ -208,4 +208,68 @@ void saveFile(const std::string& path, const Bytes& data) {
     EXPECT_TRUE(out.good()) << path;
 }
 
+namespace {
+
+const char* const CONVERT = "/usr/bin/convert";
+const size_t PKM_HEADER = 16;
+const size_t DDS_HEADER = 128;
+
+} // namespace
+
+bool runQuietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+Bytes testPicture(int w, int h, bool withAlpha) {
+    Bytes rgba;
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245 + 12345;
+            uint8_t noise = uint8_t(seed >> 24);
+            bool edge = ((x / 5) + (y / 7)) % 3 == 0;
+            rgba.push_back(uint8_t(x * 255 / (w - 1)));
+            rgba.push_back(edge ? noise : uint8_t(y * 255 / (h - 1)));
+            rgba.push_back(uint8_t((x * y) & 255));
+            rgba.push_back(withAlpha ? uint8_t((x * 4 + noise / 16) & 255) : 255);
+        }
+    }
+    return rgba;
+}
+
+std::string makePng(const std::string& base, int w, int h, bool withAlpha) {
+    std::string raw = base + ".raw";
+    saveFile(raw, testPicture(w, h, withAlpha));
+    std::string png = base + ".png";
+    std::string size = std::to_string(w) + "x" + std::to_string(h);
+    std::string alpha = withAlpha ? "" : " -alpha off";
+    EXPECT_TRUE(runQuietly(std::string(CONVERT) + " -size " + size + " -depth 8 rgba:" + raw + alpha + " " + png))
+        << "ImageMagick's convert is needed (apt-get install imagemagick)";
+    return png;
+}
+
+Bytes decodeWithImageMagick(const std::string& file) {
+    std::string raw = file + ".rgba";
+    EXPECT_TRUE(runQuietly(std::string(CONVERT) + " " + file + " -depth 8 rgba:" + raw));
+    return loadFile(raw);
+}
+
+void etc1toolBlocks(const std::string& png, Bytes* blocks, Bytes* decoded) {
+    const std::string pkm = png + ".pkm";
+    EXPECT_TRUE(runQuietly("etc1tool " + png + " --encode -o " + pkm)) << "etc1tool is needed (apt-get install etc1tool)";
+    EXPECT_TRUE(runQuietly("etc1tool " + pkm + " --decode -o " + pkm + ".png"));
+    const Bytes file = loadFile(pkm);
+    blocks->assign(file.begin() + std::ptrdiff_t(std::min(file.size(), PKM_HEADER)), file.end());
+    *decoded = decodeWithImageMagick(pkm + ".png");
+}
+
+Bytes imageMagickDxtBlocks(const std::string& png, const std::string& compression, std::string* ddsFile) {
+    const std::string dds = png + "." + compression + ".dds";
+    *ddsFile = dds;
+    EXPECT_TRUE(runQuietly(std::string(CONVERT) + " " + png + " -define dds:compression=" + compression +
+                           " -define dds:mipmaps=0 " + dds));
+    const Bytes file = loadFile(dds);
+    return Bytes(file.begin() + std::ptrdiff_t(std::min(file.size(), DDS_HEADER)), file.end());
+}
+
 } // namespace imgtest

@@ -118,6 +118,29 @@ Bytes readAs(img::ImageReader& reader, gr::SurfaceFormat format, int width = -1,
 Bytes loadFile(const std::string& path);
 void saveFile(const std::string& path, const Bytes& data);
 
+// ---- Pictures made and read by outside tools: ImageMagick 6's convert and etc1tool ----
+
+/** Runs a shell command with its output dropped; true when it exits 0. */
+bool runQuietly(const std::string& command);
+
+/** A w x h RGBA test picture: gradients, hard edges and noise, alpha varying when withAlpha. */
+Bytes testPicture(int w, int h, bool withAlpha);
+
+/** testPicture saved by convert as base + ".png"; returns that name. */
+std::string makePng(const std::string& base, int w, int h, bool withAlpha);
+
+/** A picture file as convert reads it: R, G, B, A bytes, the memory order of A8B8G8R8. */
+Bytes decodeWithImageMagick(const std::string& file);
+
+/** The ETC1 blocks etc1tool makes of a PNG (PKM header dropped), and its own decode of them as RGBA bytes. */
+void etc1toolBlocks(const std::string& png, Bytes* blocks, Bytes* decoded);
+
+/**
+ * The level-0 blocks convert makes of a PNG with compression "dxt1", "dxt3"
+ * or "dxt5" (DDS header dropped); ddsFile gets the name of the DDS file.
+ */
+Bytes imageMagickDxtBlocks(const std::string& png, const std::string& compression, std::string* ddsFile);
+
 
 } // namespace imgtest
 

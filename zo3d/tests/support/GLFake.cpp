@@ -11,6 +11,8 @@ Profile g_profile;
 std::vector<std::string> g_calls;
 std::set<GLuint> g_textures;
 std::set<GLuint> g_buffers;
+std::set<GLuint> g_framebuffers;
+std::set<GLuint> g_renderbuffers;
 
 void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -69,6 +71,67 @@ void GLAPIENTRY fakeDeleteBuffers(GLsizei n, const GLuint* buffers) {
     remove(g_buffers, n, buffers);
 }
 
+void GLAPIENTRY fakeCompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                                         GLsizei height, GLint border, GLsizei imageSize, const void* data) {
+    record("glCompressedTexImage2D(0x%x, %d, 0x%x, %d, %d, %d, %d, %p)", target, level, internalFormat, width, height,
+           border, imageSize, data);
+}
+
+void GLAPIENTRY fakeBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    record("glBufferData(0x%x, %ld, %p, 0x%x)", target, long(size), data, usage);
+}
+
+void GLAPIENTRY fakeEnableVertexAttribArray(GLuint index) {
+    record("glEnableVertexAttribArray(%u)", index);
+}
+
+void GLAPIENTRY fakeDisableVertexAttribArray(GLuint index) {
+    record("glDisableVertexAttribArray(%u)", index);
+}
+
+void GLAPIENTRY fakeVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                        const void* pointer) {
+    record("glVertexAttribPointer(%u, %d, 0x%x, %d, %d, %p)", index, size, type, normalized, stride, pointer);
+}
+
+// The framebuffer entry points exist twice, core and EXT, with the same arguments; the record names which.
+template <const char* SUFFIX> struct Framebuffers {
+    static void GLAPIENTRY gen(GLsizei n, GLuint* names) {
+        record("glGenFramebuffers%s(%d)", SUFFIX, n);
+        generate(g_framebuffers, n, names);
+    }
+    static void GLAPIENTRY bind(GLenum target, GLuint name) {
+        record("glBindFramebuffer%s(0x%x, %u)", SUFFIX, target, name);
+    }
+    static void GLAPIENTRY texture2D(GLenum target, GLenum attachment, GLenum texTarget, GLuint texture, GLint level) {
+        record("glFramebufferTexture2D%s(0x%x, 0x%x, 0x%x, %u, %d)", SUFFIX, target, attachment, texTarget, texture,
+               level);
+    }
+    static void GLAPIENTRY remove(GLsizei n, const GLuint* names) {
+        record("glDeleteFramebuffers%s(%d)", SUFFIX, n);
+        glfake::remove(g_framebuffers, n, names);
+    }
+    static void GLAPIENTRY genRenderbuffers(GLsizei n, GLuint* names) {
+        record("glGenRenderbuffers%s(%d)", SUFFIX, n);
+        generate(g_renderbuffers, n, names);
+    }
+    static void GLAPIENTRY bindRenderbuffer(GLenum target, GLuint name) {
+        record("glBindRenderbuffer%s(0x%x, %u)", SUFFIX, target, name);
+    }
+    static void GLAPIENTRY storage(GLenum target, GLenum format, GLsizei width, GLsizei height) {
+        record("glRenderbufferStorage%s(0x%x, 0x%x, %d, %d)", SUFFIX, target, format, width, height);
+    }
+    static void GLAPIENTRY renderbuffer(GLenum target, GLenum attachment, GLenum rbTarget, GLuint name) {
+        record("glFramebufferRenderbuffer%s(0x%x, 0x%x, 0x%x, %u)", SUFFIX, target, attachment, rbTarget, name);
+    }
+    static void GLAPIENTRY removeRenderbuffers(GLsizei n, const GLuint* names) {
+        record("glDeleteRenderbuffers%s(%d)", SUFFIX, n);
+        glfake::remove(g_renderbuffers, n, names);
+    }
+};
+constexpr char CORE[] = "";
+constexpr char EXT[] = "EXT";
+
 } // namespace
 
 Profile::Profile()
@@ -86,6 +149,8 @@ void reset(const Profile& profile) {
     g_calls.clear();
     g_textures.clear();
     g_buffers.clear();
+    g_framebuffers.clear();
+    g_renderbuffers.clear();
     glewInit();
 }
 
@@ -116,6 +181,37 @@ PFNGLUSEPROGRAMPROC __glewUseProgram = nullptr;
 PFNGLBINDBUFFERPROC __glewBindBuffer = nullptr;
 PFNGLGENBUFFERSPROC __glewGenBuffers = nullptr;
 PFNGLDELETEBUFFERSPROC __glewDeleteBuffers = nullptr;
+PFNGLCOMPRESSEDTEXIMAGE2DPROC __glewCompressedTexImage2D = nullptr;
+PFNGLBUFFERDATAPROC __glewBufferData = nullptr;
+PFNGLENABLEVERTEXATTRIBARRAYPROC __glewEnableVertexAttribArray = nullptr;
+PFNGLDISABLEVERTEXATTRIBARRAYPROC __glewDisableVertexAttribArray = nullptr;
+PFNGLVERTEXATTRIBPOINTERPROC __glewVertexAttribPointer = nullptr;
+PFNGLGENFRAMEBUFFERSPROC __glewGenFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC __glewBindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC __glewFramebufferTexture2D = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC __glewDeleteFramebuffers = nullptr;
+PFNGLGENRENDERBUFFERSPROC __glewGenRenderbuffers = nullptr;
+PFNGLBINDRENDERBUFFERPROC __glewBindRenderbuffer = nullptr;
+PFNGLRENDERBUFFERSTORAGEPROC __glewRenderbufferStorage = nullptr;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC __glewFramebufferRenderbuffer = nullptr;
+PFNGLDELETERENDERBUFFERSPROC __glewDeleteRenderbuffers = nullptr;
+PFNGLGENFRAMEBUFFERSEXTPROC __glewGenFramebuffersEXT = nullptr;
+PFNGLBINDFRAMEBUFFEREXTPROC __glewBindFramebufferEXT = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DEXTPROC __glewFramebufferTexture2DEXT = nullptr;
+PFNGLDELETEFRAMEBUFFERSEXTPROC __glewDeleteFramebuffersEXT = nullptr;
+PFNGLGENRENDERBUFFERSEXTPROC __glewGenRenderbuffersEXT = nullptr;
+PFNGLBINDRENDERBUFFEREXTPROC __glewBindRenderbufferEXT = nullptr;
+PFNGLRENDERBUFFERSTORAGEEXTPROC __glewRenderbufferStorageEXT = nullptr;
+PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC __glewFramebufferRenderbufferEXT = nullptr;
+PFNGLDELETERENDERBUFFERSEXTPROC __glewDeleteRenderbuffersEXT = nullptr;
+GLboolean __GLEW_VERSION_3_0 = GL_FALSE;
+GLboolean __GLEW_VERSION_4_3 = GL_FALSE;
+GLboolean __GLEW_ARB_framebuffer_object = GL_FALSE;
+GLboolean __GLEW_ARB_half_float_vertex = GL_FALSE;
+GLboolean __GLEW_EXT_texture_compression_s3tc = GL_FALSE;
+GLboolean __GLEW_ARB_ES3_compatibility = GL_FALSE;
+GLboolean __GLEW_OES_compressed_ETC1_RGB8_texture = GL_FALSE;
+GLboolean __GLEW_IMG_texture_compression_pvrtc = GL_FALSE;
 GLboolean __GLEW_VERSION_1_3 = GL_FALSE;
 GLboolean __GLEW_VERSION_1_5 = GL_FALSE;
 GLboolean __GLEW_VERSION_2_0 = GL_FALSE;
@@ -137,6 +233,40 @@ GLenum GLEWAPIENTRY glewInit() {
     __glewBindBuffer = p.version15 ? fakeBindBuffer : nullptr;
     __glewGenBuffers = p.version15 ? fakeGenBuffers : nullptr;
     __glewDeleteBuffers = p.version15 ? fakeDeleteBuffers : nullptr;
+    __GLEW_VERSION_3_0 = p.version30;
+    __GLEW_VERSION_4_3 = p.version43;
+    __GLEW_ARB_framebuffer_object = p.arbFramebufferObject;
+    __GLEW_ARB_half_float_vertex = p.halfFloatVertex;
+    __GLEW_EXT_texture_compression_s3tc = p.s3tc;
+    __GLEW_ARB_ES3_compatibility = p.es3Compatibility;
+    __GLEW_OES_compressed_ETC1_RGB8_texture = p.oesEtc1;
+    __GLEW_IMG_texture_compression_pvrtc = p.pvrtc;
+    __glewCompressedTexImage2D = p.version13 ? fakeCompressedTexImage2D : nullptr;
+    __glewBufferData = p.version15 ? fakeBufferData : nullptr;
+    __glewEnableVertexAttribArray = p.version20 ? fakeEnableVertexAttribArray : nullptr;
+    __glewDisableVertexAttribArray = p.version20 ? fakeDisableVertexAttribArray : nullptr;
+    __glewVertexAttribPointer = p.version20 ? fakeVertexAttribPointer : nullptr;
+    // GLEW leaves the core framebuffer entry points null below GL 3.0 without ARB_framebuffer_object.
+    const bool core = p.version30 || p.arbFramebufferObject;
+    __glewGenFramebuffers = core ? Framebuffers<CORE>::gen : nullptr;
+    __glewBindFramebuffer = core ? Framebuffers<CORE>::bind : nullptr;
+    __glewFramebufferTexture2D = core ? Framebuffers<CORE>::texture2D : nullptr;
+    __glewDeleteFramebuffers = core ? Framebuffers<CORE>::remove : nullptr;
+    __glewGenRenderbuffers = core ? Framebuffers<CORE>::genRenderbuffers : nullptr;
+    __glewBindRenderbuffer = core ? Framebuffers<CORE>::bindRenderbuffer : nullptr;
+    __glewRenderbufferStorage = core ? Framebuffers<CORE>::storage : nullptr;
+    __glewFramebufferRenderbuffer = core ? Framebuffers<CORE>::renderbuffer : nullptr;
+    __glewDeleteRenderbuffers = core ? Framebuffers<CORE>::removeRenderbuffers : nullptr;
+    const bool ext = p.framebufferObject;
+    __glewGenFramebuffersEXT = ext ? Framebuffers<EXT>::gen : nullptr;
+    __glewBindFramebufferEXT = ext ? Framebuffers<EXT>::bind : nullptr;
+    __glewFramebufferTexture2DEXT = ext ? Framebuffers<EXT>::texture2D : nullptr;
+    __glewDeleteFramebuffersEXT = ext ? Framebuffers<EXT>::remove : nullptr;
+    __glewGenRenderbuffersEXT = ext ? Framebuffers<EXT>::genRenderbuffers : nullptr;
+    __glewBindRenderbufferEXT = ext ? Framebuffers<EXT>::bindRenderbuffer : nullptr;
+    __glewRenderbufferStorageEXT = ext ? Framebuffers<EXT>::storage : nullptr;
+    __glewFramebufferRenderbufferEXT = ext ? Framebuffers<EXT>::renderbuffer : nullptr;
+    __glewDeleteRenderbuffersEXT = ext ? Framebuffers<EXT>::removeRenderbuffers : nullptr;
     return GLEW_OK;
 }
 
@@ -231,4 +361,56 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
     record("glGetString(0x%x)", name);
     const auto it = glfake::g_profile.strings.find(name);
     return it == glfake::g_profile.strings.end() ? nullptr : reinterpret_cast<const GLubyte*>(it->second.c_str());
+}
+
+void GLAPIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    record("glTexParameteri(0x%x, 0x%x, 0x%x)", target, pname, param);
+}
+
+void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels) {
+    record("glTexImage2D(0x%x, %d, 0x%x, %d, %d, %d, 0x%x, 0x%x, %p)", target, level, internalFormat, width, height,
+           border, format, type, pixels);
+}
+
+void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                                GLenum format, GLenum type, const void* pixels) {
+    record("glTexSubImage2D(0x%x, %d, %d, %d, %d, %d, 0x%x, 0x%x, %p)", target, level, x, y, width, height, format,
+           type, pixels);
+}
+
+void GLAPIENTRY glPixelStorei(GLenum pname, GLint param) {
+    record("glPixelStorei(0x%x, %d)", pname, param);
+}
+
+void GLAPIENTRY glFlush() {
+    record("glFlush()");
+}
+
+void GLAPIENTRY glClear(GLbitfield mask) {
+    record("glClear(0x%x)", mask);
+}
+
+void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    record("glDrawArrays(0x%x, %d, %d)", mode, first, count);
+}
+
+void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    record("glDrawElements(0x%x, %d, 0x%x, %p)", mode, count, type, indices);
+}
+
+void GLAPIENTRY glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    record("glVertexPointer(%d, 0x%x, %d, %p)", size, type, stride, pointer);
+}
+
+void GLAPIENTRY glNormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+    record("glNormalPointer(0x%x, %d, %p)", type, stride, pointer);
+}
+
+void GLAPIENTRY glColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    record("glColorPointer(%d, 0x%x, %d, %p)", size, type, stride, pointer);
+}
+
+void GLAPIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    record("glTexCoordPointer(%d, 0x%x, %d, %p)", size, type, stride, pointer);
 }

@@ -22,8 +22,16 @@ struct Profile {
     bool version13 = true;
     bool version15 = true;
     bool version20 = true;
-    bool framebufferObject = true;
+    bool framebufferObject = true;  // EXT_framebuffer_object
     bool vertexBufferObject = true;
+    bool version30 = true;
+    bool version43 = true;
+    bool arbFramebufferObject = true;
+    bool halfFloatVertex = true;     // ARB_half_float_vertex
+    bool s3tc = true;                // EXT_texture_compression_s3tc
+    bool es3Compatibility = true;    // ARB_ES3_compatibility: ETC2, which reads ETC1
+    bool oesEtc1 = false;            // OES_compressed_ETC1_RGB8_texture
+    bool pvrtc = false;              // IMG_texture_compression_pvrtc
 
     Profile();
 };

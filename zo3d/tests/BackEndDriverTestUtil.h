@@ -1,0 +1,32 @@
+#ifndef ZO3D_TESTS_BACKENDDRIVERTESTUTIL_H
+#define ZO3D_TESTS_BACKENDDRIVERTESTUTIL_H
+
+// What the driver tests of textures and primitives share.
+
+#include "BackEndTestUtil.h"
+#include "GLMirrorCheck.h"
+
+#include "../../zo-core/tests/TempFolder.h"
+
+namespace betest {
+
+/** Runs convert with the arguments and returns what it writes to the file it is given last. */
+inline imgtest::Bytes convertOutput(const TempFolder& dir, const std::string& args, const std::string& format) {
+    const std::string out = dir.path("out");
+    EXPECT_TRUE(imgtest::runQuietly("/usr/bin/convert " + args + " -depth 8 " + format + ":" + out))
+        << "ImageMagick's convert is needed (apt-get install imagemagick)";
+    return imgtest::loadFile(out);
+}
+
+/** Each test ends with the back end's mirror agreeing with the driver. */
+template <class B> class BackEndDriver : public B::Fixture {
+protected:
+    void TearDown() override {
+        expectMirrorMatchesDriver(B::State::sm_current);
+        B::Fixture::TearDown();
+    }
+};
+
+} // namespace betest
+
+#endif
