@@ -7,11 +7,8 @@
 #include <gr/gl/GL_State.h>
 #include <gr/gl1/GL1_State.h>
 
-#include "GLSurface.h"
-
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 using gr::GL1_State;
@@ -118,14 +115,3 @@ BENCHMARK(UnchangedMatrixThroughMirror);
 BENCHMARK(UnchangedMatrixDirect);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    GLSurface surface(64, 48, GLSurfaceAttributes{24, 8, false});
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "glewInit failed\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

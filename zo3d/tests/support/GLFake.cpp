@@ -1,5 +1,6 @@
 #include "GLFake.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -131,6 +132,163 @@ template <const char* SUFFIX> struct Framebuffers {
 };
 constexpr char CORE[] = "";
 constexpr char EXT[] = "EXT";
+// Shaders and programs share one space of names, as in OpenGL.
+std::set<GLuint> g_shaderObjects;
+std::map<GLuint, GLenum> g_shaderTypes;
+
+GLuint newShaderObject() {
+    GLuint name = 0;
+    generate(g_shaderObjects, 1, &name);
+    return name;
+}
+
+// Escapes line breaks so that a call stays one line.
+std::string escaped(const GLchar* text, GLint length) {
+    std::string out;
+    for (GLint i = 0; length < 0 ? text[i] != 0 : i < length; ++i)
+        out += text[i] == '\n' ? std::string("\\n") : std::string(1, text[i]);
+    return out;
+}
+
+void copyLog(const std::string& log, GLsizei size, GLsizei* length, GLchar* out) {
+    const GLsizei n = std::min<GLsizei>(size - 1, GLsizei(log.size()));
+    log.copy(out, size_t(n));
+    out[n] = 0;
+    if (length)
+        *length = n;
+}
+
+GLint logLength(const std::string& log) {
+    return log.empty() ? 0 : GLint(log.size() + 1);
+}
+
+GLuint GLAPIENTRY fakeCreateShader(GLenum type) {
+    record("glCreateShader(0x%x)", type);
+    const GLuint name = newShaderObject();
+    g_shaderTypes[name] = type;
+    return name;
+}
+
+void GLAPIENTRY fakeShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths) {
+    std::string text;
+    for (GLsizei i = 0; i < count; ++i)
+        text += escaped(strings[i], lengths ? lengths[i] : -1);
+    record("glShaderSource(%u, %d, \"%s\")", shader, count, text.c_str());
+}
+
+void GLAPIENTRY fakeCompileShader(GLuint shader) {
+    record("glCompileShader(%u)", shader);
+}
+
+void GLAPIENTRY fakeGetShaderiv(GLuint shader, GLenum name, GLint* value) {
+    record("glGetShaderiv(%u, 0x%x)", shader, name);
+    *value = name == GL_COMPILE_STATUS ? g_profile.compiles
+           : name == GL_INFO_LOG_LENGTH ? logLength(g_profile.compileLog)
+           : name == GL_SHADER_TYPE     ? GLint(g_shaderTypes[shader])
+                                        : 0;
+}
+
+void GLAPIENTRY fakeGetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log) {
+    record("glGetShaderInfoLog(%u, %d)", shader, size);
+    copyLog(g_profile.compileLog, size, length, log);
+}
+
+void GLAPIENTRY fakeDeleteShader(GLuint shader) {
+    record("glDeleteShader(%u)", shader);
+    g_shaderObjects.erase(shader);
+}
+
+GLuint GLAPIENTRY fakeCreateProgram() {
+    record("glCreateProgram()");
+    return newShaderObject();
+}
+
+void GLAPIENTRY fakeAttachShader(GLuint program, GLuint shader) {
+    record("glAttachShader(%u, %u)", program, shader);
+}
+
+void GLAPIENTRY fakeBindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
+    record("glBindAttribLocation(%u, %u, %s)", program, index, name);
+}
+
+void GLAPIENTRY fakeLinkProgram(GLuint program) {
+    record("glLinkProgram(%u)", program);
+}
+
+void GLAPIENTRY fakeValidateProgram(GLuint program) {
+    record("glValidateProgram(%u)", program);
+}
+
+void GLAPIENTRY fakeGetProgramiv(GLuint program, GLenum name, GLint* value) {
+    record("glGetProgramiv(%u, 0x%x)", program, name);
+    *value = name == GL_LINK_STATUS       ? g_profile.links
+           : name == GL_INFO_LOG_LENGTH   ? logLength(g_profile.linkLog)
+           : name == GL_ACTIVE_UNIFORMS   ? GLint(g_profile.uniforms.size())
+                                          : 0;
+}
+
+void GLAPIENTRY fakeGetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log) {
+    record("glGetProgramInfoLog(%u, %d)", program, size);
+    copyLog(g_profile.linkLog, size, length, log);
+}
+
+void GLAPIENTRY fakeDeleteProgram(GLuint program) {
+    record("glDeleteProgram(%u)", program);
+    g_shaderObjects.erase(program);
+}
+
+GLint GLAPIENTRY fakeGetAttribLocation(GLuint program, const GLchar* name) {
+    record("glGetAttribLocation(%u, %s)", program, name);
+    const auto it = g_profile.attributes.find(name);
+    return it == g_profile.attributes.end() ? -1 : it->second;
+}
+
+// Names come back cut to the buffer, as drivers do.
+void GLAPIENTRY fakeGetActiveUniform(GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                                     GLenum* type, GLchar* name) {
+    record("glGetActiveUniform(%u, %u, %d)", program, index, size);
+    copyLog(g_profile.uniforms[index].first, size, length, name);
+    *count = 1;
+    *type = GL_FLOAT;
+}
+
+// An array answers to its bare name as to "NAME[0]".
+GLint GLAPIENTRY fakeGetUniformLocation(GLuint program, const GLchar* name) {
+    record("glGetUniformLocation(%u, %s)", program, name);
+    for (const auto& uniform : g_profile.uniforms) {
+        if (uniform.first == name || uniform.first == std::string(name) + "[0]")
+            return uniform.second;
+    }
+    return -1;
+}
+
+void GLAPIENTRY fakeUniform1f(GLint location, GLfloat v) {
+    record("glUniform1f(%d, %g)", location, v);
+}
+
+void GLAPIENTRY fakeUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    record("glUniform4f(%d, %g, %g, %g, %g)", location, x, y, z, w);
+}
+
+void GLAPIENTRY fakeUniform1i(GLint location, GLint v) {
+    record("glUniform1i(%d, %d)", location, v);
+}
+
+// The values in memory order, four to a group.
+void GLAPIENTRY fakeUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values) {
+    std::string text;
+    for (GLsizei i = 0; i < 16 * count; ++i) {
+        char number[32];
+        snprintf(number, sizeof number, "%s%g", i == 0 ? "" : i % 4 ? " " : ", ", values[i]);
+        text += number;
+    }
+    record("glUniformMatrix4fv(%d, %d, %d, %s)", location, count, transpose, text.c_str());
+}
+
+void GLAPIENTRY fakeGetUniformfv(GLuint program, GLint location, GLfloat* values) {
+    record("glGetUniformfv(%u, %d)", program, location);
+    values[0] = 0;
+}
 
 } // namespace
 
@@ -151,7 +309,13 @@ void reset(const Profile& profile) {
     g_buffers.clear();
     g_framebuffers.clear();
     g_renderbuffers.clear();
+    g_shaderObjects.clear();
+    g_shaderTypes.clear();
     glewInit();
+}
+
+Profile& profile() {
+    return g_profile;
 }
 
 const std::vector<std::string>& calls() {
@@ -212,6 +376,28 @@ GLboolean __GLEW_EXT_texture_compression_s3tc = GL_FALSE;
 GLboolean __GLEW_ARB_ES3_compatibility = GL_FALSE;
 GLboolean __GLEW_OES_compressed_ETC1_RGB8_texture = GL_FALSE;
 GLboolean __GLEW_IMG_texture_compression_pvrtc = GL_FALSE;
+PFNGLCREATESHADERPROC __glewCreateShader = nullptr;
+PFNGLSHADERSOURCEPROC __glewShaderSource = nullptr;
+PFNGLCOMPILESHADERPROC __glewCompileShader = nullptr;
+PFNGLGETSHADERIVPROC __glewGetShaderiv = nullptr;
+PFNGLGETSHADERINFOLOGPROC __glewGetShaderInfoLog = nullptr;
+PFNGLDELETESHADERPROC __glewDeleteShader = nullptr;
+PFNGLCREATEPROGRAMPROC __glewCreateProgram = nullptr;
+PFNGLATTACHSHADERPROC __glewAttachShader = nullptr;
+PFNGLBINDATTRIBLOCATIONPROC __glewBindAttribLocation = nullptr;
+PFNGLLINKPROGRAMPROC __glewLinkProgram = nullptr;
+PFNGLVALIDATEPROGRAMPROC __glewValidateProgram = nullptr;
+PFNGLGETPROGRAMIVPROC __glewGetProgramiv = nullptr;
+PFNGLGETPROGRAMINFOLOGPROC __glewGetProgramInfoLog = nullptr;
+PFNGLDELETEPROGRAMPROC __glewDeleteProgram = nullptr;
+PFNGLGETATTRIBLOCATIONPROC __glewGetAttribLocation = nullptr;
+PFNGLGETACTIVEUNIFORMPROC __glewGetActiveUniform = nullptr;
+PFNGLGETUNIFORMLOCATIONPROC __glewGetUniformLocation = nullptr;
+PFNGLUNIFORM1FPROC __glewUniform1f = nullptr;
+PFNGLUNIFORM4FPROC __glewUniform4f = nullptr;
+PFNGLUNIFORM1IPROC __glewUniform1i = nullptr;
+PFNGLUNIFORMMATRIX4FVPROC __glewUniformMatrix4fv = nullptr;
+PFNGLGETUNIFORMFVPROC __glewGetUniformfv = nullptr;
 GLboolean __GLEW_VERSION_1_3 = GL_FALSE;
 GLboolean __GLEW_VERSION_1_5 = GL_FALSE;
 GLboolean __GLEW_VERSION_2_0 = GL_FALSE;
@@ -267,6 +453,28 @@ GLenum GLEWAPIENTRY glewInit() {
     __glewRenderbufferStorageEXT = ext ? Framebuffers<EXT>::storage : nullptr;
     __glewFramebufferRenderbufferEXT = ext ? Framebuffers<EXT>::renderbuffer : nullptr;
     __glewDeleteRenderbuffersEXT = ext ? Framebuffers<EXT>::removeRenderbuffers : nullptr;
+    __glewCreateShader = p.version20 ? fakeCreateShader : nullptr;
+    __glewShaderSource = p.version20 ? fakeShaderSource : nullptr;
+    __glewCompileShader = p.version20 ? fakeCompileShader : nullptr;
+    __glewGetShaderiv = p.version20 ? fakeGetShaderiv : nullptr;
+    __glewGetShaderInfoLog = p.version20 ? fakeGetShaderInfoLog : nullptr;
+    __glewDeleteShader = p.version20 ? fakeDeleteShader : nullptr;
+    __glewCreateProgram = p.version20 ? fakeCreateProgram : nullptr;
+    __glewAttachShader = p.version20 ? fakeAttachShader : nullptr;
+    __glewBindAttribLocation = p.version20 ? fakeBindAttribLocation : nullptr;
+    __glewLinkProgram = p.version20 ? fakeLinkProgram : nullptr;
+    __glewValidateProgram = p.version20 ? fakeValidateProgram : nullptr;
+    __glewGetProgramiv = p.version20 ? fakeGetProgramiv : nullptr;
+    __glewGetProgramInfoLog = p.version20 ? fakeGetProgramInfoLog : nullptr;
+    __glewDeleteProgram = p.version20 ? fakeDeleteProgram : nullptr;
+    __glewGetAttribLocation = p.version20 ? fakeGetAttribLocation : nullptr;
+    __glewGetActiveUniform = p.version20 ? fakeGetActiveUniform : nullptr;
+    __glewGetUniformLocation = p.version20 ? fakeGetUniformLocation : nullptr;
+    __glewUniform1f = p.version20 ? fakeUniform1f : nullptr;
+    __glewUniform4f = p.version20 ? fakeUniform4f : nullptr;
+    __glewUniform1i = p.version20 ? fakeUniform1i : nullptr;
+    __glewUniformMatrix4fv = p.version20 ? fakeUniformMatrix4fv : nullptr;
+    __glewGetUniformfv = p.version20 ? fakeGetUniformfv : nullptr;
     return GLEW_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 /**
@@ -32,12 +33,22 @@ struct Profile {
     bool es3Compatibility = true;    // ARB_ES3_compatibility: ETC2, which reads ETC1
     bool oesEtc1 = false;            // OES_compressed_ETC1_RGB8_texture
     bool pvrtc = false;              // IMG_texture_compression_pvrtc
+    // Shader objects compile and programs link as these say.
+    bool compiles = true;
+    std::string compileLog;
+    bool links = true;
+    std::string linkLog;
+    std::vector<std::pair<std::string, GLint> > uniforms; // active uniforms as reported, with their locations
+    std::map<std::string, GLint> attributes;              // attribute locations; others are -1
 
     Profile();
 };
 
 /** Forgets the record and every object name, then behaves as profile says (glewInit included). */
 void reset(const Profile& profile = Profile());
+
+/** The profile in force; a test may change its answers between calls. */
+Profile& profile();
 
 /** The calls since the last reset or clearCalls. */
 const std::vector<std::string>& calls();

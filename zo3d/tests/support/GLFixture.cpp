@@ -2,6 +2,7 @@
 
 #include "GLFixture.h"
 
+#include <gr/gl/GL_Shader_Platform.h>
 #include <gr/gl/GL_State.h>
 #include <gr/gl1/GL1_State.h>
 
@@ -39,9 +40,12 @@ void GLFixture::SetUp() {
     m_surface = std::make_unique<GLSurface>(m_width, m_height, GLSurfaceAttributes{24, 8, true});
     ASSERT_EQ(GLenum(GLEW_OK), glewInit());
     ASSERT_TRUE(GLEW_VERSION_2_0);
-    GLint profile = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    ASSERT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) << "client arrays and fixed function need compatibility";
+    // Profiles came with OpenGL 3.2; an older context (a driver told to offer 2.1) is compatibility by nature.
+    if (GLEW_VERSION_3_2) {
+        GLint profile = 0;
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+        ASSERT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) << "client arrays and fixed function need compatibility";
+    }
     ASSERT_TRUE(glDebugMessageCallback) << "no debug output";
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
@@ -57,6 +61,7 @@ void GLFixture::TearDown() {
 
 void GL2Fixture::resetBackEnd() {
     gr::GL_State::sync();
+    gr::GL_Shader_Platform::sm_currentPlatformShader = nullptr;
 }
 
 void GL1Fixture::resetBackEnd() {
