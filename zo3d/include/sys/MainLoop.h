@@ -1,0 +1,66 @@
+#ifndef SYS_MAINLOOP_H
+#define SYS_MAINLOOP_H
+
+#include <sys/Event.h>
+
+#include <functional>
+
+namespace lang {
+class Mutex;
+}
+
+namespace sys {
+
+/** What the program does at the main loop's turning points; every hook runs on the main thread. */
+struct Hooks {
+    /** Once, first; the window is usually opened here. */
+    std::function<void()> launch;
+    /** Keyboard focus of the window gained (true) or lost; the first call is always true. */
+    std::function<void(bool active)> activate;
+    /** Once, when the program is asked to end. */
+    std::function<void()> terminate;
+    /** Input and window size changes, in arrival order. */
+    std::function<void(const Event&)> input;
+};
+
+/**
+ * Runs the main loop on the calling thread until the program is asked to end
+ * (window closed, SIGINT or SIGTERM, requestTerminate); then stops the frame
+ * driver, closes the window and shuts the video down.
+ * @return The status given to requestTerminate, else 0.
+ * @exception lang::Exception when the video cannot start.
+ */
+int run(const Hooks& hooks);
+
+/** Asks the main loop to end with this status; any thread. The first request wins. */
+void requestTerminate(int status = 0);
+
+/**
+ * Queues fn to run on the main loop, in order; any thread, returns at once.
+ * @return false (fn dropped) when no loop runs or it is ending.
+ */
+bool postToMain(std::function<void()> fn);
+
+/**
+ * Runs fn on the main thread and waits for it; on the main thread, or when no
+ * loop runs, fn runs directly.
+ * @return false when fn was not run because the loop is ending.
+ */
+bool callOnMain(std::function<void()> fn);
+
+/** Whether the caller is the running main loop's thread. */
+bool isMainThread();
+
+/**
+ * Calls tryOnce until it returns true. On the main thread the callOnMain
+ * requests of other threads run between tries, so a thread waiting in
+ * callOnMain while holding what tryOnce wants cannot deadlock.
+ */
+void waitServicing(const std::function<bool()>& tryOnce);
+
+/** Takes m (recursive) the way waitServicing waits. */
+void lockServicing(lang::Mutex& m);
+
+} // namespace sys
+
+#endif

@@ -1,0 +1,40 @@
+#ifndef SYS_MESSAGEBOX_H
+#define SYS_MESSAGEBOX_H
+
+#include <lang/String.h>
+
+#include <functional>
+
+namespace sys {
+
+/** The buttons of an alert's button set, left to right, and what each answers. */
+struct AlertButtons {
+    int count = 0;
+    const char* labels[3] = {};
+    int results[3] = {};
+    /** The answer when the box is closed with Escape or without a button. */
+    int escapeResult = 0;
+};
+
+/**
+ * Set 0 "Ok"; 1 "Ok" "Cancel"; 2 "Abort" "Retry" "Ignore"; 3 "Yes" "No";
+ * 4 "Retry" "Cancel"; any other set one "OK". Answers: 1 Ok, 2 Cancel,
+ * 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
+ */
+AlertButtons alertButtons(int set);
+
+/**
+ * Shows a modal alert over the window (if one is open) and returns the
+ * answer; Return picks the first button. From another thread than the main
+ * loop's it runs on the main thread. When no box can be shown it prints
+ * "ALERT: <title>: <text>" on standard error and answers with the first
+ * button at once.
+ */
+int messageBox(const lang::String& title, const lang::String& text, int set);
+
+/** Tests: answers every messageBox in place of a box; an empty function restores the box. */
+void setMessageBoxHook(std::function<int(const lang::String& title, const lang::String& text, int set)> hook);
+
+} // namespace sys
+
+#endif

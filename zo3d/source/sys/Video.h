@@ -1,0 +1,27 @@
+#ifndef SYS_VIDEO_H
+#define SYS_VIDEO_H
+
+#include <lang/Exception.h>
+
+#include <SDL.h>
+
+namespace sys {
+
+/** The failure of a window or context creation, for SDL's reason. */
+lang::Exception noPixelFormatError(const char* reason);
+/** The open window, or null. */
+SDL_Window* sdlWindow();
+/** Rereads the drawable size after a size change; main thread. */
+void refreshDrawableSize();
+/** Records the pointer position of a mouse event; main thread. */
+void notePointer(int x, int y);
+/** Shows the arrow where the resize handle is drawn and nothing elsewhere; main thread. */
+void updateCursor(int x, int y);
+/** Stops the frame driver if it was made. */
+void stopFrameDriver();
+/** Shuts the video down; the window is closed. */
+void stopVideo();
+
+} // namespace sys
+
+#endif
