@@ -1,8 +1,11 @@
 // Command-line face of the core library's streams, bundle, paths, file
 // search, string hash, text conversion, clock and HTTP client (and, in
-// AudioCommands.cpp, the audio clips, mixer and WAV writer), so that
-// outside tools (python3, java, coreutils, iconv, date, curl) can check them.
+// AudioCommands.cpp, the audio clips, mixer and WAV writer; in
+// WindowCommands.cpp, the platform layer's window), so that outside tools
+// (python3, java, coreutils, iconv, date, curl, xdotool, xwininfo,
+// ImageMagick) can check them.
 #include "AudioCommands.h"
+#include "WindowCommands.h"
 
 #include <io/CommandLineParser.h>
 #include <io/DataInputStream.h>
@@ -43,7 +46,10 @@ const char* const USAGE =
     "  now-micros                      print the wall clock in microseconds\n"
     "  http-get [-port N] [-agent TEXT] URL\n"
     "      write the reply body to standard output, and \"available N\" and \"status N\"\n"
-    "      to standard error; -port replaces port 80 for local servers\n";
+    "      to standard error; -port replaces port 80 for local servers\n"
+    "  window [-frames N] [-alert SET] [-exit-frame N -exit-status S] [-capture]\n"
+    "      a window cleared red (green once clicked) that logs its events; F11 toggles\n"
+    "      full screen; -alert shows an alert of that button set\n";
 
 void readValue(io::DataInputStream& in, char type) {
     switch (type) {
@@ -262,6 +268,8 @@ int run(int argc, char** argv) {
         return std::printf("%lld\n", static_cast<long long>(lang::System::currentTimeMicros())) < 0;
     if (command == "http-get" && n >= 1)
         return httpGet(argc - 1, argv + 1);
+    if (command == "window")
+        return windowCommand(argc - 1, argv + 1);
     const int status = runAudioCommand(command, n, args);
     if (status >= 0)
         return status;

@@ -90,6 +90,16 @@ int run(const Hooks& hooks) {
     Dispatcher& d = dispatcher();
     d.open();
     Dispatcher::Scope scope(&d);
+    // Also when a hook throws: no frame outlives the window, no call waits for ever.
+    struct Teardown {
+        Dispatcher& d;
+        ~Teardown() {
+            d.close();
+            stopFrameDriver();
+            closeWindow();
+            stopVideo();
+        }
+    } teardown{d};
 
     if (hooks.launch)
         hooks.launch();
@@ -103,10 +113,6 @@ int run(const Hooks& hooks) {
     }
     if (hooks.terminate)
         hooks.terminate();
-    d.close();
-    stopFrameDriver();
-    closeWindow();
-    stopVideo();
     return s_status;
 }
 

@@ -86,6 +86,7 @@ void startVideo() {
 }
 
 void stopVideo() {
+    SDL_GL_UnloadLibrary();
     SDL_Quit();
 }
 

@@ -1,0 +1,179 @@
+#!/bin/bash
+# sys_window.sh CASE PROBE: drives `PROBE window` with real X input on the
+# current display and checks it with X tools (xdotool, xwininfo, xprop,
+# ImageMagick). Run through xvfb_run.sh; the full-screen and focus cases need
+# its window manager.
+set -euo pipefail
+case_name=$1
+probe=$2
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "sys_window $case_name: $*" >&2
+  echo "--- probe output" >&2; cat "$work/out" >&2 || true
+  echo "--- probe errors" >&2; cat "$work/err" >&2 || true
+  exit 1
+}
+
+start_probe() {
+  "$probe" window "$@" >"$work/out" 2>"$work/err" &
+  pid=$!
+  wait_for_line '^ready$'
+  wid=$(xdotool search --sync --name '^coreprobe$' | head -n 1)
+}
+
+# Waits up to 10 s for a line matching the extended regex, COUNT times (default 1).
+wait_for_line() {
+  local count=${2:-1}
+  for _ in $(seq 200); do
+    (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$1'"
+}
+
+# Ends the probe with SIGTERM, or waits for it to end by itself; returns its status.
+finish() {
+  [[ ${1:-} == wait ]] || kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  grep -qE 'X Error|XIO' "$work/err" && fail "X errors"
+  return "$status"
+}
+
+size_of() {
+  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+pixel_at_10_10() {
+  /usr/bin/import -window "$wid" "$work/shot.png"
+  /usr/bin/convert "$work/shot.png" -format '%[pixel:p{10,10}]' info:
+}
+
+expect_eq() {
+  [[ $1 == "$2" ]] || fail "expected '$2', got '$1' ($3)"
+}
+
+case $case_name in
+window)
+  start_probe
+  expect_eq "$(size_of "$wid")" 1024x819 "80 % of 1280x1024"
+  xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 800 by 600' || fail "no minimum size"
+  sleep 0.3
+  expect_eq "$(pixel_at_10_10)" 'srgb(255,0,0)' "frame-thread clear"
+  xdotool mousemove --window "$wid" 20 30 click 1
+  wait_for_line '^mouse up 20 30$'
+  grep -q '^mouse down 20 30$' "$work/out" || fail "no mouse down"
+  sleep 0.3
+  expect_eq "$(pixel_at_10_10)" 'srgb(0,255,0)' "clear after the click"
+  grep '^gl ' "$work/out" | grep -q 'Compatibility' || fail "no compatibility context"
+  finish
+  ;;
+keys)
+  start_probe
+  xdotool windowfocus --sync "$wid"
+  xdotool key a Down F1 Return Shift_L
+  wait_for_line '^key up 0$'
+  sleep 0.2
+  expect_eq "$(grep '^key down' "$work/out" | tr '\n' ,)" 'key down 1,key down 56,key down 41,key down 0,' "key codes"
+  xdotool keydown b
+  sleep 0.8
+  xdotool keyup b
+  wait_for_line '^key up 2$'
+  grep -q '^key down 2 repeat$' "$work/out" || fail "no flagged repeat"
+  xdotool mousemove --window "$wid" 50 50 click 4
+  wait_for_line '^wheel [0-9]'
+  xdotool click 5
+  wait_for_line '^wheel -[0-9]'
+  finish
+  ;;
+capture)
+  start_probe -capture
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^captured 1$'
+  xdotool mousemove_relative -- 10 -5
+  wait_for_line 'delta 10 -5$'
+  finish
+  ;;
+resize)
+  start_probe
+  xdotool windowsize "$wid" 900 700
+  wait_for_line '^resize 900 700$'
+  for i in $(seq 50); do
+    xdotool windowsize "$wid" $((820 + i * 4)) $((620 + i * 3))
+  done
+  wait_for_line '^resize 1020 770$'
+  finish
+  ;;
+fullscreen)
+  start_probe
+  xdotool windowactivate --sync "$wid"
+  xdotool key F11
+  wait_for_line '^fullscreen 1 ok 1280 1024$'
+  sleep 0.3
+  expect_eq "$(size_of "$wid")" 1280x1024 "full screen"
+  xdotool key F11
+  wait_for_line '^fullscreen 0 ok 1024 819$'
+  sleep 0.3
+  expect_eq "$(size_of "$wid")" 1024x819 "windowed again"
+  finish
+  ;;
+focus)
+  start_probe
+  xdotool windowactivate --sync "$wid"
+  wait_for_line '^active 1$'
+  xmessage -name other other &
+  other_pid=$!
+  other=$(xdotool search --sync --classname '^other$' | head -n 1)
+  xdotool windowactivate --sync "$other"
+  wait_for_line '^active 0$'
+  xdotool windowactivate --sync "$wid"
+  wait_for_line '^active 1$' 2
+  kill "$other_pid"
+  finish
+  ;;
+alert-*)
+  # alert-SET-KEY-ANSWER
+  IFS=- read -r _ set key answer <<<"$case_name"
+  start_probe -alert "$set"
+  box=
+  for _ in $(seq 200); do
+    box=$(xwininfo -root -tree | awk '/"Probe alert"/ { print $1; exit }')
+    [[ -n $box ]] && break
+    sleep 0.05
+  done
+  [[ -n $box ]] || fail "no alert window"
+  sleep 0.3
+  xdotool windowfocus "$box"
+  xdotool key "$key"
+  wait_for_line "^alert $answer\$"
+  finish
+  ;;
+sigterm)
+  start_probe
+  finish
+  grep -q '^terminate$' "$work/out" || fail "no terminate hook"
+  ;;
+exit-status)
+  start_probe -exit-frame 5 -exit-status 1
+  status=0
+  finish wait || status=$?
+  expect_eq "$status" 1 "exit status"
+  grep -q '^terminate$' "$work/out" || fail "no terminate hook"
+  ;;
+gl-1.4)
+  MESA_GL_VERSION_OVERRIDE=1.4 start_probe -frames 3
+  finish wait
+  grep -q '^gl 1\.4' "$work/out" || fail "no 1.4 context"
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac

@@ -1,0 +1,49 @@
+#!/bin/bash
+# xvfb_run.sh [--wm] COMMAND [ARGS...]
+# Runs COMMAND on an X display of its own (1280x1024x24, Mesa's software
+# renderer), with the openbox window manager when --wm is given, and ends both
+# by pid afterwards. Xvfb picks a free display itself, so parallel runs never
+# race for one. Exits with COMMAND's status.
+set -euo pipefail
+
+wm=0
+if [[ ${1:-} == --wm ]]; then
+  wm=1
+  shift
+fi
+
+work=$(mktemp -d)
+xvfb=
+openbox=
+cleanup() {
+  [[ -z $openbox ]] || { kill "$openbox" 2>/dev/null; wait "$openbox" 2>/dev/null || true; }
+  [[ -z $xvfb ]] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "xvfb_run: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -s $work/display ]] || { echo "xvfb_run: Xvfb reported no display" >&2; exit 1; }
+
+export DISPLAY=:$(head -n 1 "$work/display")
+export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+
+if ((wm)); then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  openbox=$!
+  # The window manager is up once it has announced itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
+
+status=0
+"$@" || status=$?
+exit "$status"
