@@ -25,6 +25,10 @@ start_probe() {
   "$probe" window "$@" >"$work/out" 2>"$work/err" &
   pid=$!
   wait_for_line '^ready$'
+}
+
+# The probe's window, once it is mapped (wid).
+find_window() {
   wid=$(xdotool search --sync --name '^coreprobe$' | head -n 1)
 }
 
@@ -64,6 +68,7 @@ expect_eq() {
 case $case_name in
 window)
   start_probe
+  find_window
   expect_eq "$(size_of "$wid")" 1024x819 "80 % of 1280x1024"
   xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 800 by 600' || fail "no minimum size"
   sleep 0.3
@@ -78,6 +83,7 @@ window)
   ;;
 keys)
   start_probe
+  find_window
   xdotool windowfocus --sync "$wid"
   xdotool key a Down F1 Return Shift_L
   wait_for_line '^key up 0$'
@@ -96,6 +102,7 @@ keys)
   ;;
 capture)
   start_probe -capture
+  find_window
   xdotool windowfocus --sync "$wid"
   wait_for_line '^captured 1$'
   xdotool mousemove_relative -- 10 -5
@@ -104,6 +111,7 @@ capture)
   ;;
 resize)
   start_probe
+  find_window
   xdotool windowsize "$wid" 900 700
   wait_for_line '^resize 900 700$'
   for i in $(seq 50); do
@@ -114,6 +122,7 @@ resize)
   ;;
 fullscreen)
   start_probe
+  find_window
   xdotool windowactivate --sync "$wid"
   xdotool key F11
   wait_for_line '^fullscreen 1 ok 1280 1024$'
@@ -127,6 +136,7 @@ fullscreen)
   ;;
 focus)
   start_probe
+  find_window
   xdotool windowactivate --sync "$wid"
   wait_for_line '^active 1$'
   xmessage -name other other &
