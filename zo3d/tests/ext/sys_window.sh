@@ -13,6 +13,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'fail "stopped by SIGTERM (timed out?)"' TERM
 
 fail() {
   echo "sys_window $case_name: $*" >&2
@@ -160,10 +161,15 @@ alert-*)
     sleep 0.05
   done
   [[ -n $box ]] || fail "no alert window"
-  sleep 0.3
-  xdotool windowfocus "$box"
-  xdotool key "$key"
-  wait_for_line "^alert $answer\$"
+  # A loaded machine may map the box before it takes keys: press again until it answers.
+  for _ in $(seq 10); do
+    sleep 0.3
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key "$key"
+    grep -q '^alert ' "$work/out" && break
+  done
+  wait_for_line '^alert '
+  grep -q "^alert $answer\$" "$work/out" || fail "wrong answer"
   finish
   ;;
 sigterm)
