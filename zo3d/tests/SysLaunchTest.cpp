@@ -79,7 +79,7 @@ TEST_F(SysLaunch, FailsWithoutXdgOpen) {
 TEST_F(SysLaunch, ReturnsWhileTheBrowserRunsAndLeavesNoZombie) {
     const std::string fifo = m_bin.path("fifo");
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    installFake("read line <" + fifo + "\necho \"$line\" >\"$LOG\"\n");
+    installFake("read line <" + fifo + "\necho \"$line\" >\"$LOG.part\"; mv \"$LOG.part\" \"$LOG\"\n");
     ASSERT_TRUE(pf::Launcher().openURL("http://x/"));
     // openURL came back while the fake still waits for the FIFO: release it.
     const int fd = open(fifo.c_str(), O_WRONLY);
