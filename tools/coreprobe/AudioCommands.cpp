@@ -7,6 +7,7 @@
 #include <audio/AudioClipCursor.h>
 #include <audio/AudioMixer.h>
 #include <audio/AudioOutput.h>
+#include <audio/AudioWriter.h>
 #include <io/CommandLineParser.h>
 #include <lang/Array.h>
 
@@ -28,7 +29,8 @@ const char* const AUDIO_USAGE =
     "  audio-mix CASE                  write the mix that the case file describes\n"
     "  audio-play FILE [-loop] [-gain G] [-seconds S]\n"
     "      play a WAV or MP3 at its own format until it ends, or for at most S seconds, at\n"
-    "      master volume G; print how long it played and whether a sound device was used\n";
+    "      master volume G; print how long it played and whether a sound device was used\n"
+    "  audio-write-wav OUT CH BITS RATE  write standard input as PCM data of a sound file\n";
 
 namespace {
 
@@ -200,6 +202,19 @@ int audioPlay(int argc, char** argv) {
     return 0;
 }
 
+int audioWriteWav(char** args) {
+    std::string data;
+    char buf[65536];
+    for (size_t got; (got = std::fread(buf, 1, sizeof(buf), stdin)) > 0;)
+        data.append(buf, got);
+    audio::AudioConfiguration config;
+    config.channels = std::atoi(args[1]);
+    config.bitsPerSample = std::atoi(args[2]);
+    config.samplesPerSecond = std::atoi(args[3]);
+    audio::AudioWriter::write(args[0], config, data.data(), static_cast<int>(data.size()));
+    return 0;
+}
+
 } // namespace
 
 int runAudioCommand(const std::string& command, int n, char** args) {
@@ -211,5 +226,7 @@ int runAudioCommand(const std::string& command, int n, char** args) {
         return audioMix(args[0]);
     if (command == "audio-play" && n >= 1)
         return audioPlay(n + 1, args - 1);
+    if (command == "audio-write-wav" && n == 4)
+        return audioWriteWav(args);
     return -1;
 }

@@ -45,7 +45,7 @@ lang::Ptr<audio::AudioClip> memoryClip(const Bytes& pcm, int channels, int bits,
     return new audio::AudioClip(nullptr, pcm.data(), int(pcm.size()), config);
 }
 
-Bytes readAll(audio::AudioClip* clip, int piece) {
+Bytes readAll(const lang::Ptr<audio::AudioClip>& clip, int piece) {
     lang::Ptr<audio::AudioClipCursor> cursor = new audio::AudioClipCursor;
     Bytes out;
     Bytes buf(piece);

@@ -45,7 +45,7 @@ std::string failure(F f) {
 }
 
 /** Reads the clip to its end through one cursor in pieces of piece bytes. */
-Bytes readAll(audio::AudioClip* clip, int piece);
+Bytes readAll(const lang::Ptr<audio::AudioClip>& clip, int piece);
 
 } // namespace audiotest
 
