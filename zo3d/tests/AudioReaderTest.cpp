@@ -2,6 +2,7 @@
 // in-memory files.
 
 #include "AudioTestUtil.h"
+#include "fuzz/AudioFuzz.h"
 
 #include <audio/AudioClip.h>
 #include <audio/AudioReader.h>
@@ -166,6 +167,23 @@ TEST(AudioClipComposite, MembersPlayBackToBack) {
     EXPECT_EQ(8, clip->bitsPerSample());
     EXPECT_EQ("Exception: A composite audio clip needs at least one clip",
               failure([] { audio::CompositeAudioClip(nullptr, Clips()); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioClipCorpus, FuzzerSeedsAndFindingsPlayThrough) {
+    const std::string root = std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/audio_";
+    int files = 0;
+    for (bool mp3 : {false, true}) {
+        for (const std::string& path : imgtest::filesIn(root + (mp3 ? "mp3" : "wav"))) {
+            const Bytes data = imgtest::loadFile(path);
+            failure([&] { audiofuzz::playThrough(mp3, data.data(), data.size()); });
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 4);
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 using namespace imgtest;
 
 namespace {
@@ -21,19 +19,6 @@ struct Sample {
     io::FileFormat format;
     Bytes data;
 };
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(dir)) {
-            if (e->d_name[0] != '.')
-                names.push_back(folder + "/" + e->d_name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 /** The committed fixtures: every reader, and NTX and PVR files of every layout they have. */
 std::vector<Sample> samples() {

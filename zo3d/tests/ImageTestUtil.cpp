@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -270,6 +271,19 @@ Bytes imageMagickDxtBlocks(const std::string& png, const std::string& compressio
                            " -define dds:mipmaps=0 " + dds));
     const Bytes file = loadFile(dds);
     return Bytes(file.begin() + std::ptrdiff_t(std::min(file.size(), DDS_HEADER)), file.end());
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(dir)) {
+            if (e->d_name[0] != '.')
+                names.push_back(folder + "/" + e->d_name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace imgtest

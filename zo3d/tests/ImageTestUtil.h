@@ -116,6 +116,8 @@ Bytes readAs(img::ImageReader& reader, gr::SurfaceFormat format, int width = -1,
 
 /** The whole file. */
 Bytes loadFile(const std::string& path);
+/** Paths of the files in folder (no hidden ones), sorted; none when it cannot be read. */
+std::vector<std::string> filesIn(const std::string& folder);
 void saveFile(const std::string& path, const Bytes& data);
 
 // ---- Pictures made and read by outside tools: ImageMagick 6's convert and etc1tool ----
