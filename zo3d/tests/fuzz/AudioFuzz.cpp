@@ -4,6 +4,8 @@
 #include <audio/AudioClipCursor.h>
 #include <io/ByteArrayInputStream.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace audiofuzz {
@@ -11,6 +13,7 @@ namespace audiofuzz {
 namespace {
 
 const int PIECE = 4096;
+const int GUARD = 64;
 // A whole read stops here: random input may decode to long sounds.
 const int MAX_PIECES = 256;
 
@@ -30,19 +33,31 @@ lang::Ptr<audio::AudioClip> makeClip(bool mp3, const uint8_t* data, size_t size)
     return new audio::AudioClip(nullptr, data + header, int(size - header), config);
 }
 
+// Reads into a buffer whose bytes past the request must stay untouched.
+int read(audio::AudioClip* clip, audio::AudioClipCursor* cursor, std::vector<char>& buf, int bytes) {
+    const size_t end = bytes > 0 ? size_t(bytes) : 0;
+    std::memset(buf.data() + end, 0xCD, GUARD);
+    const int n = clip->getData(buf.data(), bytes, cursor);
+    for (size_t i = end; i < end + GUARD; ++i) {
+        if (buf[i] != char(0xCD))
+            std::abort();
+    }
+    return n;
+}
+
 } // namespace
 
 void playThrough(bool mp3, const uint8_t* data, size_t size) {
     lang::Ptr<audio::AudioClip> clip = makeClip(mp3, data, size);
     lang::Ptr<audio::AudioClipCursor> cursor = new audio::AudioClipCursor;
-    std::vector<char> buf(PIECE);
-    for (int i = 0; i < MAX_PIECES && clip->getData(buf.data(), PIECE, cursor) > 0; ++i) {
+    std::vector<char> buf(PIECE + GUARD);
+    for (int i = 0; i < MAX_PIECES && read(clip, cursor, buf, PIECE) > 0; ++i) {
     }
     cursor->position = 0;
-    clip->getData(buf.data(), PIECE, cursor);
+    read(clip, cursor, buf, PIECE);
     for (size_t i = size >= 8 ? size - 8 : size; i + 1 < size; i += 2) {
         cursor->position = data[i] * 97;
-        clip->getData(buf.data(), data[i + 1] * 17 - 100 > PIECE ? PIECE : data[i + 1] * 17 - 100, cursor);
+        read(clip, cursor, buf, data[i + 1] * 17 - 100 > PIECE ? PIECE : data[i + 1] * 17 - 100);
     }
 }
 

@@ -11,7 +11,8 @@ namespace audiofuzz {
  * back to the start, then reads at offsets and sizes taken from the last
  * eight bytes. For MP3 the whole input is the file. Otherwise the first
  * byte picks WAV (even) or raw PCM (odd, the next three bytes its layout)
- * and the rest is the file. Exceptions pass to the caller.
+ * and the rest is the file. A read that writes past its size aborts.
+ * Exceptions pass to the caller.
  */
 void playThrough(bool mp3, const uint8_t* data, size_t size);
 
