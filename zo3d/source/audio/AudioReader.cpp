@@ -207,6 +207,9 @@ void AudioReader::readHeader_mp3() {
     m_mpg = mpg123_new(nullptr, &error);
     if (!m_mpg || error != MPG123_OK)
         fail("Failed to allocate MPG123 while reading {0}");
+    // A stream whose format changes midway ends there: the clip has one format, and
+    // libmpg123 1.31 overruns its own buffers when it seeks in such a stream.
+    mpg123_param(m_mpg, MPG123_ADD_FLAGS, MPG123_NO_FRANKENSTEIN, 0.);
     if (mpg123_open_feed(m_mpg) != MPG123_OK)
         fail("Failed to open MPG123 feed while reading {0}");
 
