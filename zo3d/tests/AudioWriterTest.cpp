@@ -1,6 +1,7 @@
 // The WAV writer: the exact header, names by suffix, and failures that
 // leave no file behind.
 
+#include "AudioOutputTestUtil.h"
 #include "AudioTestUtil.h"
 
 #include <audio/AudioWriter.h>
@@ -15,19 +16,11 @@ using namespace audiotest;
 
 namespace {
 
-audio::AudioConfiguration config(int channels, int bits, int rate) {
-    audio::AudioConfiguration c;
-    c.channels = channels;
-    c.bitsPerSample = bits;
-    c.samplesPerSecond = rate;
-    return c;
-}
-
 TEST(AudioWriter, CanonicalHeader) {
     const TempFolder folder;
     const std::string file = folder.path("x.WAV");
     const Bytes data = {1, 2, 3, 4};
-    audio::AudioWriter::write(file.c_str(), config(1, 16, 8000), data.data(), 4);
+    audio::AudioWriter::write(file.c_str(), audioConfig(1, 16, 8000), data.data(), 4);
     imgtest::ByteWriter expected;
     expected.bytes({'R', 'I', 'F', 'F'}).u32(40).bytes({'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}).u32(16);
     expected.u16(1).u16(1).u32(8000).u32(16000).u16(2).u16(16).bytes({'d', 'a', 't', 'a'}).u32(4).bytes(data);
@@ -51,19 +44,19 @@ TEST(AudioWriter, RefusedWritesCreateNothing) {
     };
     for (const auto& c : cases) {
         const std::string file = folder.path(c.name);
-        const std::string error = failure([&] { audio::AudioWriter::write(file.c_str(), config(2, 16, 44100), c.data, c.bytes); });
+        const std::string error = failure([&] { audio::AudioWriter::write(file.c_str(), audioConfig(2, 16, 44100), c.data, c.bytes); });
         EXPECT_EQ(0u, error.find(c.error)) << error;
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
     const std::string empty = folder.path("empty.wav");
-    audio::AudioWriter::writeWav(empty.c_str(), config(2, 16, 44100), nullptr, 0);
+    audio::AudioWriter::writeWav(empty.c_str(), audioConfig(2, 16, 44100), nullptr, 0);
     EXPECT_EQ(44u, imgtest::loadFile(empty).size());
 }
 
 TEST(AudioWriter, FullDeviceThrows) {
     const Bytes data(4096);
     const std::string error =
-        failure([&] { audio::AudioWriter::writeWav("/dev/full", config(1, 8, 8000), data.data(), 4096); });
+        failure([&] { audio::AudioWriter::writeWav("/dev/full", audioConfig(1, 8, 8000), data.data(), 4096); });
     EXPECT_EQ(0u, error.find("IOException: ")) << error;
 }
 
