@@ -4,8 +4,8 @@
 // which is empty; inputs naming ".." are skipped, so no file outside it opens.
 // OpenGL is the recording fake.
 #include "../../../zo-core/tests/TempFolder.h"
+#include "../support/StubBackEndContext.h"
 
-#include <gr/BackEndContext.h>
 #include <gr/gl/GL_EffectParser.h>
 #include <gr/gl/GL_Shader.h>
 
@@ -15,18 +15,10 @@
 
 namespace {
 
-class NoContext : public gr::BackEndContext {
-public:
-    void flushBatch() override {}
-    void setSortWorldTransform(const math::float4x4&) override {}
-    void setSortCameraPosition(const math::float4&) override {}
-    void setSortBones(math::float4x4* const*, int) override {}
-};
-
 struct Target {
     TempFolder folder;
     std::string effect;
-    NoContext context;
+    StubBackEndContext context;
     lang::Ptr<gr::GL_Shader> shader;
 
     Target() : effect(folder.write("e.fx", "")) {
