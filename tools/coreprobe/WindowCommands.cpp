@@ -71,10 +71,16 @@ private:
         }
         sys::drawableSize(&width, &height);
         log("window %d %d swap-interval %d", width, height, sys::hasSwapInterval() ? 1 : 0);
-        sys::frameDriver().start([this] { frame(); });
         if (m_options.alertSet >= 0) {
+            // SDL shows the box from a forked child. Frames start after it: a thread
+            // drawing at the fork may hold a sanitizer's allocator lock, and the child hangs.
             const int set = m_options.alertSet;
-            sys::postToMain([set] { log("alert %d", sys::messageBox("Probe alert", "Answer me", set)); });
+            sys::postToMain([this, set] {
+                log("alert %d", sys::messageBox("Probe alert", "Answer me", set));
+                sys::frameDriver().start([this] { frame(); });
+            });
+        } else {
+            sys::frameDriver().start([this] { frame(); });
         }
         log("ready");
     }

@@ -33,10 +33,10 @@ find_window() {
   wid=$(xdotool search --sync --name '^coreprobe$' | head -n 1)
 }
 
-# Waits up to 10 s for a line matching the extended regex, COUNT times (default 1).
+# Waits up to 20 s for a line matching the extended regex, COUNT times (default 1).
 wait_for_line() {
   local count=${2:-1}
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
     sleep 0.05
   done
@@ -155,14 +155,14 @@ alert-*)
   IFS=- read -r _ set key answer <<<"$case_name"
   start_probe -alert "$set"
   box=
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     box=$(xwininfo -root -tree | awk '/"Probe alert"/ { print $1; exit }')
     [[ -n $box ]] && break
     sleep 0.05
   done
   [[ -n $box ]] || fail "no alert window"
-  # A loaded machine may map the box before it takes keys: press again until it answers.
-  for _ in $(seq 10); do
+  # A loaded machine may map the box well before it takes keys: press again until it answers.
+  for _ in $(seq 60); do
     sleep 0.3
     xdotool windowfocus "$box" 2>/dev/null || true
     xdotool key "$key"

@@ -5,6 +5,7 @@
 #include <gr/gl/GL_Shader_Platform.h>
 #include <gr/gl/GL_State.h>
 #include <gr/gl1/GL1_State.h>
+#include <lang/Throwable.h>
 
 #include <cstdlib>
 
@@ -37,7 +38,11 @@ void GLErrorScope::report(const char* message) {
 
 void GLFixture::SetUp() {
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "no display: run the gl tests through tools/test, or under xvfb-run -a";
-    m_surface = std::make_unique<GLSurface>(m_width, m_height, GLSurfaceAttributes{24, 8, true});
+    try {
+        m_surface = std::make_unique<GLSurface>(m_width, m_height, GLSurfaceAttributes{24, 8, true});
+    } catch (const lang::Throwable& e) {
+        FAIL() << e.getMessage().format().c_str();
+    }
     ASSERT_EQ(GLenum(GLEW_OK), glewInit());
     ASSERT_TRUE(GLEW_VERSION_2_0);
     // Profiles came with OpenGL 3.2; an older context (a driver told to offer 2.1) is compatibility by nature.
