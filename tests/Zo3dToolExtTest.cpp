@@ -1,7 +1,6 @@
 // The sheet authoring tool against ImageMagick, xxd and the engine's own walker.
-#include "../zo-core/tests/TempFolder.h"
-
 #include "ImageContext.h"
+#include "ToolRunner.h"
 
 #include <game/ChunkFile.h>
 #include <game/SpriteChunk.h>
@@ -9,37 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-/**
- * Runs a shell command in folder; the tool is $T. Quick runs skip the tool's leak check,
- * which costs half a second a run: for the loops over refused command lines.
- */
-Outcome run(const TempFolder& folder, const std::string& command, bool quick = false) {
-    const std::string out = folder.path(".out"), err = folder.path(".err");
-    const std::string line = std::string(quick ? "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; "
-                                               : "") +
-                             "cd '" + folder.path() + "' && T='" ZO3DTOOL "' && { " + command + "; } >'" + out +
-                             "' 2>'" + err + "'";
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::read(out), TempFolder::read(err)};
-}
-
-void must(const TempFolder& folder, const std::string& command) {
-    const Outcome r = run(folder, command);
-    ASSERT_EQ(0, r.code) << command << "\n" << r.err;
-}
 
 /** The sprites of the first version-1 SPRT chunk, read by the engine's walker. */
 std::vector<game::SpriteRecord> sheetSprites(const std::string& file, std::string* image = nullptr) {
@@ -59,28 +31,20 @@ std::vector<game::SpriteRecord> sheetSprites(const std::string& file, std::strin
 
 const char* const MAGICK = "/usr/bin/convert";
 
-/** The command ("$T " + command + " -o out.zo3d") exits 1 with "where: ...reason..." and writes nothing. */
-void expectRefused(const TempFolder& t, const std::string& command, const std::string& where, const char* reason,
-                   const std::string& input) {
-    const Outcome r = run(t, "$T " + command + " -o out.zo3d; code=$?; ls | grep out; exit $code", true);
-    const std::string what = input.substr(0, 60);
-    EXPECT_EQ(1, r.code) << what;
-    EXPECT_EQ(0u, r.err.find(where + ": ")) << what << "\n" << r.err.substr(0, 200);
-    EXPECT_NE(std::string::npos, r.err.find(reason)) << what << "\n" << r.err.substr(0, 200);
-    EXPECT_EQ("", r.out) << what; // no output file, no temporary beside it
-}
-
 } // namespace
 
 TEST(Zo3dToolExt, HelpAndWrongCommandLines) {
     TempFolder t;
     const Outcome help = run(t, "$T --help");
     EXPECT_EQ(0, help.code);
-    for (const char* command : {"pack-sprites", "dump", "--help"})
+    for (const char* command : {"pack-sprites", "pack-comp", "pack-font", "pack-text", "dump", "--help"})
         EXPECT_NE(std::string::npos, help.out.find(command)) << command;
     for (const char* args : {"", "frobnicate", "pack-sprites m.txt", "pack-sprites --dir d -o x --padding -1",
                              "pack-sprites --dir d -o x --max-width 0", "pack-sprites m.txt -o x --premultiply",
-                             "dump", "dump a b"}) {
+                             "dump", "dump a b", "pack-font --ttf f.ttf -o x", "pack-font --px 12 -o x",
+                             "pack-font --ttf f.ttf --px 12", "pack-font --ttf f.ttf --px 0 -o x",
+                             "pack-font --ttf f.ttf --px 1025 -o x", "pack-font --ttf f.ttf --px 12 --padding 256 -o x",
+                             "pack-font --ttf f.ttf --px 12 --tracking 32768 -o x", "pack-font --ttf f.ttf --px 12 -o"}) {
         const Outcome r = run(t, std::string("$T ") + args, true);
         EXPECT_EQ(2, r.code) << args;
         EXPECT_EQ(0u, r.err.find("usage: zo3dtool")) << args;
@@ -295,4 +259,50 @@ TEST(Zo3dToolExt, CompositeManifestsPackToTheHandTypedBytesAndBack) {
                   "moon");
     t.write("m.txt", "part star 0 0\n");
     expectRefused(t, "pack-comp m.txt", "m.txt:1", "expected \"compo NAME\"", "part first");
+}
+
+const char* const DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(Zo3dToolExt, FontsPackRepeatablyAndDumpTheirGlyphs) {
+    TempFolder t;
+    const std::string pack = std::string("$T pack-font --ttf ") + DEJAVU + " --px 16 --tracking -1 --chars 'AB\xc3\xa9 '";
+    must(t, pack + " -o f.zo3d && cp f.zo3d first.zo3d && cp f.png first.png");
+    must(t, pack + " -o f.zo3d && cmp f.zo3d first.zo3d && cmp f.png first.png");
+    const Outcome dumped = run(t, "$T dump f.zo3d");
+    EXPECT_EQ(0, dumped.code) << dumped.err;
+    for (const char* line : {"chunk FONT, length ", "image f.png", ", tracking -1, 4 glyphs", "U+0020   rect ",
+                             "U+0041 A rect ", "U+0042 B rect ", "U+00E9 \xc3\xa9 rect "})
+        EXPECT_NE(std::string::npos, dumped.out.find(line)) << line << "\n" << dumped.out;
+    // The hand-typed font: every field of a glyph line.
+    const Outcome golden = run(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/font_v1.hex' | xxd -r -p > g.zo3d && $T dump g.zo3d");
+    EXPECT_NE(std::string::npos, golden.out.find("  leading 28, tracking 2, 2 glyphs\n"
+                                                 "  U+0041 A rect 0 0 10 16 baseline 12\n"
+                                                 "  U+0042 B rect 10 0 8 16 baseline 10\n"))
+        << golden.out;
+}
+
+TEST(Zo3dToolExt, RefusedFontsWriteNothing) {
+    TempFolder t;
+    t.write("not.ttf", "plain text\n");
+    const std::string font = std::string("--ttf ") + DEJAVU + " --px 12";
+    struct Case {
+        std::string args;
+        std::string where;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {font + " --chars 'A\xf0\x9f\x98\x80'", "--chars", "U+1F600 is not a single UTF-16 unit"},
+        {font + " --chars 'A\xed\xa0\x80'", "--chars", "U+D800 is not a single UTF-16 unit"},
+        {font + " --chars 'A\xff'", "--chars", "not UTF-8"},
+        {font + " --chars ''", "--chars", "no characters"},
+        {font + " --chars '\xe3\x81\x82'", DEJAVU, "holds none of the characters"},
+        {"--ttf missing.ttf --px 12", "missing.ttf", "not a font FreeType can read"},
+        {"--ttf not.ttf --px 12", "not.ttf", "not a font FreeType can read"},
+    };
+    for (const Case& c : cases)
+        expectRefused(t, "pack-font " + c.args, c.where, c.reason, c.args);
+    const Outcome warned = run(t, "$T pack-font " + font + " --chars 'A\xe3\x81\x82' -o w.zo3d");
+    EXPECT_EQ(0, warned.code) << warned.err;
+    EXPECT_NE(std::string::npos, warned.err.find(std::string(DEJAVU) + ": warning: U+3042 is not in the font, skipped"))
+        << warned.err;
 }

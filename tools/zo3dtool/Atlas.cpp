@@ -32,7 +32,7 @@ AtlasPicture readPicture(const std::string& path) {
     return p;
 }
 
-AtlasImage packShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding) {
+AtlasImage placeShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding) {
     std::sort(pictures.begin(), pictures.end(), [](const AtlasPicture& a, const AtlasPicture& b) {
         return a.height != b.height ? a.height > b.height : a.name < b.name;
     });
@@ -51,6 +51,10 @@ AtlasImage packShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int pa
         atlas.width = std::max(atlas.width, p.x + p.width);
         atlas.height = std::max(atlas.height, p.y + p.height);
     }
+    return atlas;
+}
+
+void fillAtlas(AtlasImage& atlas, const std::vector<AtlasPicture>& pictures) {
     atlas.rgba.assign(static_cast<size_t>(atlas.width) * atlas.height * 4, 0);
     for (const AtlasPicture& p : pictures) {
         for (int row = 0; row < p.height; ++row) {
@@ -58,7 +62,6 @@ AtlasImage packShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int pa
                         &p.rgba[static_cast<size_t>(row) * p.width * 4], static_cast<size_t>(p.width) * 4);
         }
     }
-    return atlas;
 }
 
 void premultiply(AtlasImage& image) {

@@ -35,10 +35,13 @@ AtlasPicture readPicture(const std::string& path);
 
 /**
  * Places the pictures on shelves no wider than maxWidth, tallest first (then by name),
- * left to right, padding pixels apart, and returns the atlas with them copied in.
+ * left to right, padding pixels apart, and returns the atlas size, without pixels yet.
  * A picture wider than maxWidth is refused by the caller beforehand.
  */
-AtlasImage packShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding);
+AtlasImage placeShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding);
+
+/** Makes the pixels of a placed atlas, with the pictures copied in. */
+void fillAtlas(AtlasImage& atlas, const std::vector<AtlasPicture>& pictures);
 
 /** Multiplies every colour by its alpha, rounded: what the 2D blend (one, one minus source alpha) expects. */
 void premultiply(AtlasImage& image);

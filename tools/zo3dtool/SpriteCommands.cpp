@@ -3,9 +3,11 @@
 #include "Atlas.h"
 #include "ChunkWriter.h"
 #include "CompoCommands.h"
+#include "FontCommands.h"
 #include "TextCommands.h"
 #include "ToolInput.h"
 
+#include <game/BitmapFont.h>
 #include <game/ChunkFile.h>
 #include <game/CompoSpriteSet.h>
 #include <game/SpriteChunk.h>
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -77,14 +78,6 @@ struct PackOptions {
     bool premultiply = false;
 };
 
-int intOption(const char* text, int least) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != 0 || v < least || v > 32767)
-        throw UsageError();
-    return static_cast<int>(v);
-}
-
 PackOptions packOptions(int argc, char** argv) {
     PackOptions o;
     bool folderOptions = false;
@@ -96,9 +89,9 @@ PackOptions packOptions(int argc, char** argv) {
         else if (a == "--dir" && hasValue && o.input.empty())
             o.input = argv[++i], o.dir = true;
         else if (a == "--max-width" && hasValue)
-            o.maxWidth = intOption(argv[++i], 1), folderOptions = true;
+            o.maxWidth = intOption(argv[++i], 1, 32767), folderOptions = true;
         else if (a == "--padding" && hasValue)
-            o.padding = intOption(argv[++i], 0), folderOptions = true;
+            o.padding = intOption(argv[++i], 0, 32767), folderOptions = true;
         else if (a == "--premultiply")
             o.premultiply = folderOptions = true;
         else if ((a == "-" || a[0] != '-') && o.input.empty())
@@ -215,10 +208,11 @@ int packFolder(const PackOptions& o) {
                           std::to_string(p.width) + " pixels wide, more than --max-width " +
                               std::to_string(o.maxWidth)};
     }
-    AtlasImage atlas = packShelves(pictures, o.maxWidth, o.padding);
+    AtlasImage atlas = placeShelves(pictures, o.maxWidth, o.padding);
     if (atlas.width > 32767 || atlas.height > 32767)
         throw Refusal{o.input, "atlas of " + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) +
                                    " pixels, more than 32767 on a side"};
+    fillAtlas(atlas, pictures);
     if (o.premultiply)
         premultiply(atlas);
 
@@ -317,8 +311,8 @@ int dump(int argc, char** argv) {
         while (f.nextChunk()) {
             const int tag = f.chunkTag();
             const bool sprites = tag == game::SpriteChunk::TAG, texts = tag == game::TextGroupSet::TAG;
-            const bool composites = tag == game::CompoSpriteSet::TAG;
-            const bool known = sprites || texts || composites;
+            const bool composites = tag == game::CompoSpriteSet::TAG, font = tag == game::BitmapFont::TAG;
+            const bool known = sprites || texts || composites || font;
             const int version = known ? f.readVersion() : 0;
             if (!quiet) {
                 std::printf("chunk %s, length %d", game::ChunkFile::tagText(tag).c_str(), f.chunkLength());
@@ -332,6 +326,8 @@ int dump(int argc, char** argv) {
                 dumpTexts(f, asTsv);
             else if (composites && version == 1 && !asTsv)
                 dumpComposites(f, asManifest);
+            else if (font && version == 1 && !quiet)
+                dumpFont(f, file);
             else if (!known)
                 f.skipChunk();
             else if (version == 1) // a kind the chosen output leaves out

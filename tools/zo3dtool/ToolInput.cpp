@@ -61,16 +61,31 @@ std::vector<std::string> tokensOf(const std::string& line) {
 
 } // namespace
 
-bool validUtf8(const std::string& text) {
+bool decodeUtf8(const std::string& text, std::vector<int>* codePoints) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
         int used = 0, codePoint = 0;
         if (!UTF8.decode(p, end, &used, &codePoint))
             return false;
+        if (codePoints)
+            codePoints->push_back(codePoint);
         p += used;
     }
     return true;
+}
+
+bool validUtf8(const std::string& text) {
+    return decodeUtf8(text, nullptr);
+}
+
+int intOption(const char* text, int least, int most) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != 0 || errno == ERANGE || v < least || v > most)
+        throw UsageError();
+    return static_cast<int>(v);
 }
 
 std::string location(const std::string& file, int line) {

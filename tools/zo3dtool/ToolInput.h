@@ -46,6 +46,12 @@ void checkName(const std::string& name, const std::string& where);
 /** Whether text decodes as UTF-8 throughout. */
 bool validUtf8(const std::string& text);
 
+/** The code points of UTF-8 text; false when it does not decode throughout. */
+bool decodeUtf8(const std::string& text, std::vector<int>* codePoints);
+
+/** A command-line number in least..most. @exception UsageError otherwise. */
+int intOption(const char* text, int least, int most);
+
 /** Refuses a string over the 32767 bytes that a data file's int16 count can hold. */
 void checkStringLength(const std::string& text, const std::string& where);
 

@@ -1,7 +1,8 @@
-// Authoring tool for the engine's 2D data files: packs sprite sheets from
-// manifests or folders of pictures and prints what a file holds. It reads
+// Authoring tool for the engine's 2D data files: packs sprite sheets, composite
+// sprites, bitmap fonts and text sets, and prints what a file holds. It reads
 // files with the engine's own walker, so it needs no display.
 #include "CompoCommands.h"
+#include "FontCommands.h"
 #include "SpriteCommands.h"
 #include "TextCommands.h"
 #include "ToolInput.h"
@@ -28,6 +29,11 @@ const char* const USAGE =
     "  pack-comp MANIFEST [--sheet FILE]... -o OUT.zo3d\n"
     "      composite sprites from \"compo NAME\" lines, each followed by \"part SPRITE X Y\"\n"
     "      lines; with --sheet every part's sprite must be in one of the sheets\n"
+    "  pack-font --ttf PATH --px N [--chars TEXT] [--tracking N] [--padding N] -o OUT.zo3d\n"
+    "      a bitmap font and its atlas OUT.png rendered with FreeType at N pixels (1..1024):\n"
+    "      the characters of TEXT (default U+0020..U+007E and U+00A0..U+00FF), premultiplied\n"
+    "      white, --padding pixels apart (default 1, at most 255); --tracking is the extra\n"
+    "      space after each character (default 0)\n"
     "  pack-text TSV -o OUT.zo3d\n"
     "      a text set from a UTF-8 table: a header row \"id\" and one locale per column,\n"
     "      then one row per id; cells take the escapes \\n, \\t and \\\\\n"
@@ -46,6 +52,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"pack-sprites", zo3dtool::packSprites},
     {"pack-comp", zo3dtool::packComp},
+    {"pack-font", zo3dtool::packFont},
     {"pack-text", zo3dtool::packText},
     {"dump", zo3dtool::dump},
 };

@@ -1,6 +1,7 @@
 #include <game/BitmapFont.h>
 
 #include <game/ChunkFile.h>
+#include <game/FontChunk.h>
 #include <gr/Context.h>
 
 #include <algorithm>
@@ -62,21 +63,16 @@ void BitmapFont::read(gr::Context* ctx, io::ByteArrayInputStream* bytes, const l
 void BitmapFont::readBody(gr::Context* ctx, io::DataInputStream& in, const lang::String& fileName) {
     lang::Ptr<SpriteSheet> sheet = new SpriteSheet(ctx->createImage(ChunkFile::imagePath(fileName, in.readUTF())));
     m_sheets.add(sheet);
-    m_leading = in.readShort();
-    m_tracking = in.readShort();
-    const int count = in.readShort();
-    for (int i = 0; i < count; ++i) {
-        const unsigned short code = static_cast<unsigned short>(in.readShort());
-        const int x = in.readShort();
-        const int y = in.readShort();
-        const int width = in.readShort();
-        const int height = in.readShort();
-        const int baseline = in.readShort();
-        m_maxAscending = std::max(m_maxAscending, baseline);
-        m_maxDescending = std::max(m_maxDescending, height - baseline);
+    lang::Array<GlyphRecord> glyphs;
+    const FontChunk::Metrics metrics = FontChunk::readGlyphs(in, glyphs);
+    m_leading = metrics.leading;
+    m_tracking = metrics.tracking;
+    for (const GlyphRecord& g : glyphs) {
+        m_maxAscending = std::max(m_maxAscending, g.baseline);
+        m_maxDescending = std::max(m_maxDescending, g.height - g.baseline);
         char name[8];
-        std::snprintf(name, sizeof(name), "%u", static_cast<unsigned>(code));
-        m_glyphs.put(code, sheet->createSprite(name, x, y, width, height, 0, baseline));
+        std::snprintf(name, sizeof(name), "%u", static_cast<unsigned>(g.code));
+        m_glyphs.put(g.code, sheet->createSprite(name, g.x, g.y, g.width, g.height, 0, g.baseline));
     }
 }
 
