@@ -1,7 +1,7 @@
 #ifndef ZO3D_TESTS_BACKENDTESTUTIL_H
 #define ZO3D_TESTS_BACKENDTESTUTIL_H
 
-// What the texture tests of both back ends share: the twins as
+// What the texture and primitive tests of both back ends share: the twins as
 // type parameters, and the helpers of the fake-driver call lists.
 
 #include "GLFake.h"
@@ -9,8 +9,11 @@
 #include "ImageTestUtil.h"
 
 #include <gr/GraphicsException.h>
+#include <gr/gl/GL_Primitive.h>
+#include <gr/gl/GL_Shader_Platform.h>
 #include <gr/gl/GL_State.h>
 #include <gr/gl/GL_Texture.h>
+#include <gr/gl1/GL1_Primitive.h>
 #include <gr/gl1/GL1_State.h>
 #include <gr/gl1/GL1_Texture.h>
 
@@ -25,6 +28,7 @@ namespace betest {
 
 struct GL2 {
     typedef gr::GL_Texture Texture;
+    typedef gr::GL_Primitive Primitive;
     typedef gr::GL_State State;
     typedef GL2Fixture Fixture;
     static const bool FIXED_FUNCTION = false;
@@ -32,6 +36,7 @@ struct GL2 {
 
 struct GL1 {
     typedef gr::GL1_Texture Texture;
+    typedef gr::GL1_Primitive Primitive;
     typedef gr::GL1_State State;
     typedef GL1Fixture Fixture;
     static const bool FIXED_FUNCTION = true;
@@ -86,6 +91,7 @@ inline void startDriver(const glfake::Profile& profile = glfake::Profile()) {
     glfake::reset(profile);
     gr::GL_State::sm_current = gr::GL_State();
     gr::GL1_State::sm_current = gr::GL1_State();
+    gr::GL_Shader_Platform::sm_currentPlatformShader = nullptr;
 }
 
 } // namespace betest

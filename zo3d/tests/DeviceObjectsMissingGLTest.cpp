@@ -7,7 +7,9 @@
 #include "StubBackEndContext.h"
 
 #include <gr/GraphicsException.h>
+#include <gr/gl/GL_Primitive.h>
 #include <gr/gl/GL_Texture.h>
+#include <gr/gl1/GL1_Primitive.h>
 #include <gr/gl1/GL1_State.h>
 #include <gr/gl1/GL1_Texture.h>
 
@@ -17,6 +19,7 @@
 #include <memory>
 
 using gr::SurfaceFormat;
+using gr::VertexFormat;
 
 namespace {
 
@@ -63,5 +66,21 @@ TEST_F(OverriddenDriver, TextureDriverWithoutFramebufferObject) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ((std::vector<uint8_t>{255, 0, 255, 255}), std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+}
+#endif
+
+#ifdef ZO_WITHOUT_HALF_FLOAT_VERTEX
+TEST_F(OverriddenDriver, PrimitiveDriverWithoutHalfFloats) {
+    ASSERT_FALSE(GLEW_VERSION_3_0 || GLEW_ARB_half_float_vertex) << "the Mesa overrides took no effect";
+    StubBackEndContext context;
+    VertexFormat half;
+    half.addPosition(VertexFormat::V3_16F);
+    const std::string message = "Half-float vertex data is not supported by the OpenGL driver";
+    EXPECT_EQ(message, imgtest::thrownMessage<gr::GraphicsException>([&] {
+        lang::Ptr<gr::GL_Primitive> p(new gr::GL_Primitive(&context, gr::Primitive::PRIM_TRIANGLES, half, 3, 0, 4));
+    }));
+    EXPECT_EQ(message, imgtest::thrownMessage<gr::GraphicsException>([&] {
+        lang::Ptr<gr::GL1_Primitive> p(new gr::GL1_Primitive(&context, gr::Primitive::PRIM_TRIANGLES, half, 3, 0, 4));
+    }));
 }
 #endif
