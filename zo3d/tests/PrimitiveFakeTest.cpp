@@ -40,15 +40,14 @@ struct AllAttributes {
 
 template <class B> class PrimitiveCalls : public ::testing::Test {
 protected:
-    void SetUp() override {
-        startDriver();
-        attributes.program->begin();
-    }
     typedef typename B::Primitive Primitive;
     lang::Ptr<Primitive> make(const VF& f, int vertices, int indices, int usage = 4,
                               gr::Primitive::PrimType type = gr::Primitive::PRIM_TRIANGLES) {
         return new Primitive(&context, type, f, vertices, indices, usage);
     }
+    struct FreshDriver {
+        FreshDriver() { startDriver(); }
+    } driver; // before the program links on it
     StubBackEndContext context;
     AllAttributes attributes;
 };
