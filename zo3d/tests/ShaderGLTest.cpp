@@ -1,6 +1,7 @@
 #include "../../zo-core/tests/TempFolder.h"
 #include "ShaderGLTestUtil.h"
 #include <GLFixture.h>
+#include <LinkedProgram.h>
 #include <StubBackEndContext.h>
 
 #include <gr/GraphicsException.h>
@@ -33,14 +34,6 @@ const char* const FRAGMENT = "#version 120\n"
                              "uniform sampler2D BASEMAP;\n"
                              "void main() { gl_FragColor = TOTALTM[2] * TIME + texture2D(BASEMAP, vec2(0.5)); }\n";
 
-lang::Array<char> source(const char* text) {
-    lang::Array<char> out;
-    for (const char* p = text; *p; ++p)
-        out.add(*p);
-    out.add(0);
-    return out;
-}
-
 std::string message(const lang::Throwable& e) {
     return e.getMessage().format().c_str();
 }
@@ -61,18 +54,7 @@ math::float4x4 counting(float from) {
     return ::testing::AssertionSuccess();
 }
 
-class ShaderPlatformGL : public GL2Fixture {
-protected:
-    lang::Ptr<GL_Shader_Platform> link(const char* vertex, const char* fragment) {
-        lang::Ptr<GL_Shader_Platform> program = new GL_Shader_Platform;
-        const unsigned vs = GL_Shader_Platform::compileVertexShader(source(vertex), "v.glsl");
-        program->setVertexShader(vs);
-        const unsigned ps = GL_Shader_Platform::compilePixelShader(source(fragment), "p.glsl");
-        program->setPixelShader(ps);
-        program->createShaderProgram(vs, ps);
-        return program;
-    }
-};
+class ShaderPlatformGL : public GL2Fixture {};
 
 } // namespace
 
@@ -90,7 +72,7 @@ TEST_F(ShaderPlatformGL, CompileAndLinkFailuresCarryTheLog) {
     GLErrorScope driverMessages; // the driver reports the compile errors too
     for (const auto& c : CASES) {
         try {
-            link(c.vertex, c.fragment ? c.fragment : FRAGMENT);
+            linkProgram(c.vertex, c.fragment ? c.fragment : FRAGMENT);
             ADD_FAILURE() << c.prefix << "not thrown";
         } catch (const gr::GraphicsException& e) {
             const std::string text = message(e);
@@ -105,7 +87,7 @@ TEST_F(ShaderPlatformGL, CompileAndLinkFailuresCarryTheLog) {
 }
 
 TEST_F(ShaderPlatformGL, AttributeAndUniformTables) {
-    lang::Ptr<GL_Shader_Platform> program = link(VERTEX, FRAGMENT);
+    lang::Ptr<GL_Shader_Platform> program = linkProgram(VERTEX, FRAGMENT);
     typedef gr::VertexFormat VF;
     EXPECT_EQ(program->attribLocation(VF::DT_POSITION), 0);
     EXPECT_GT(program->attribLocation(VF::DT_NORMAL), 0);
@@ -128,7 +110,7 @@ TEST_F(ShaderPlatformGL, AttributeAndUniformTables) {
 }
 
 TEST_F(ShaderPlatformGL, UploadsReadBack) {
-    lang::Ptr<GL_Shader_Platform> program = link(VERTEX, FRAGMENT);
+    lang::Ptr<GL_Shader_Platform> program = linkProgram(VERTEX, FRAGMENT);
     glUseProgram(program->getProgramObject());
     program->setFloat("TIME", 2.5f);
     program->setVector("SCALEBIAS", math::float4(1, 2, 3, 4));
@@ -156,7 +138,7 @@ TEST_F(ShaderPlatformGL, UploadsReadBack) {
 }
 
 TEST_F(ShaderPlatformGL, TextureBindsThroughTheMirror) {
-    lang::Ptr<GL_Shader_Platform> program = link(VERTEX, FRAGMENT);
+    lang::Ptr<GL_Shader_Platform> program = linkProgram(VERTEX, FRAGMENT);
     glUseProgram(program->getProgramObject());
     const unsigned name = makeTexel(1, 2, 3, 4);
     NamedTexture texture(name);
