@@ -3,16 +3,14 @@
 // same anchor arithmetic.
 
 #include "ChunkBuilder.h"
+#include "ChunkBenchSupport.h"
 #include "ImageContext.h"
-#include "StubDeviceObjects.h"
 
 #include <game/SpriteSheet.h>
 #include <io/ByteArrayInputStream.h>
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,13 +49,6 @@ struct PlainSprite {
     int16_t values[6];
 };
 
-uint16_t read16(const char*& p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    p += 2;
-    return ntohs(v);
-}
-
 // The floor: the same records into a vector, no checks, no table, no image.
 void BM_SheetFloorParse(benchmark::State& state) {
     const std::string bytes = sheetBytes();
@@ -77,21 +68,6 @@ void BM_SheetFloorParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SheetFloorParse);
-
-class CountingImage : public StubImage {
-public:
-    long draws = 0;
-    void draw(gr::Context*, float x, float y, float, float, const math::float2*) override {
-        benchmark::DoNotOptimize(x + y);
-        ++draws;
-    }
-    int width() const override { return 1024; }
-    int height() const override { return 512; }
-    gr::Texture* getTexture() const override { return m_texture; }
-
-private:
-    lang::Ptr<StubTexture> m_texture = new StubTexture;
-};
 
 std::vector<lang::String> drawNames() {
     std::vector<lang::String> names;
