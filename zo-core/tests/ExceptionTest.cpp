@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace lang;
 
 namespace {
@@ -69,6 +72,26 @@ TEST(Debug, PrintfIsSilent) {
     Debug::printf("Loading materials...\n");
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
+std::vector<std::string> g_captured;
+
+void captureLine(const char* text) {
+    g_captured.push_back(text);
+}
+
+TEST(Debug, CaptureReceivesEachFormattedTextUntilRemoved) {
+    g_captured.clear();
+    EXPECT_EQ(nullptr, Debug::setCapture(captureLine));
+    std::string longName(3000, 'x');
+    Debug::printf("Loading texture %s: %dx%d\n", "wood.png", 64, 32);
+    Debug::printf("%s", longName.c_str());
+    Debug::printf("%s", "");
+    EXPECT_EQ(captureLine, Debug::setCapture(nullptr));
+    testing::internal::CaptureStdout();
+    Debug::printf("after removal\n");
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ((std::vector<std::string>{"Loading texture wood.png: 64x32\n", longName, ""}), g_captured);
 }
 
 TEST(Debug, StripSourceFilenameKeepsLastFolder) {

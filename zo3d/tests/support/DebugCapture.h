@@ -1,0 +1,28 @@
+#ifndef ZO_TESTS_DEBUGCAPTURE_H
+#define ZO_TESTS_DEBUGCAPTURE_H
+
+#include <lang/Debug.h>
+
+#include <string>
+#include <vector>
+
+/**
+ * Collects the texts of lang::Debug::printf while it lives; one at a time.
+ * The previous capture comes back on destruction.
+ */
+class DebugCapture {
+public:
+    DebugCapture();
+    ~DebugCapture();
+
+    DebugCapture(const DebugCapture&) = delete;
+    DebugCapture& operator=(const DebugCapture&) = delete;
+
+    /** Each printf's text, in order. */
+    const std::vector<std::string>& lines() const;
+
+private:
+    lang::Debug::Capture m_previous;
+};
+
+#endif
