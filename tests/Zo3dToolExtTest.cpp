@@ -296,7 +296,7 @@ TEST(Zo3dToolExt, RefusedFontsWriteNothing) {
         {font + " --chars 'A\xff'", "--chars", "not UTF-8"},
         {font + " --chars ''", "--chars", "no characters"},
         {font + " --chars '\xe3\x81\x82'", DEJAVU, "holds none of the characters"},
-        {"--ttf missing.ttf --px 12", "missing.ttf", "not a font FreeType can read"},
+        {"--ttf missing.ttf --px 12", "missing.ttf", "cannot be read"},
         {"--ttf not.ttf --px 12", "not.ttf", "not a font FreeType can read"},
     };
     for (const Case& c : cases)

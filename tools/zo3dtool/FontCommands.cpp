@@ -104,7 +104,10 @@ public:
     Face(const std::string& path, int px) {
         if (FT_Init_FreeType(&m_library))
             throw Refusal{path, "FreeType cannot start"};
-        if (FT_New_Face(m_library, path.c_str(), 0, &m_face))
+        const FT_Error opened = FT_New_Face(m_library, path.c_str(), 0, &m_face);
+        if (opened == FT_Err_Cannot_Open_Resource)
+            throw Refusal{path, "cannot be read"};
+        if (opened)
             throw Refusal{path, "not a font FreeType can read"};
         if (FT_Set_Pixel_Sizes(m_face, 0, px))
             throw Refusal{path, "has no " + std::to_string(px) + " px size"};
