@@ -82,6 +82,15 @@ TEST(DeviceModel, StatisticsResetZeroesAllElevenCounters) {
     EXPECT_EQ(4, Context::USAGE_CLIENTMEMORY);
 }
 
+TEST(DeviceModel, PresentCountSurvivesStatisticsReset) {
+    StubContext ctx;
+    EXPECT_EQ(0, ctx.presentCount());
+    ctx.present();
+    ctx.statistics().reset();
+    ctx.present();
+    EXPECT_EQ(2, ctx.presentCount());
+}
+
 /** A context that reports when it dies and how many references it had when endScene ran. */
 class SceneContext : public StubContext {
 public:

@@ -91,7 +91,7 @@ public:
         int m_uncaught;
     };
 
-    Context() : m_textureShadowing(false) {}
+    Context() : m_textureShadowing(false), m_presentCount(0) {}
 
     /** Effect or template by name. */
     virtual Shader* createShader(const lang::String& name, int flags) = 0;
@@ -192,9 +192,18 @@ public:
     void enableTextureShadowing(bool enabled) { m_textureShadowing = enabled; }
     bool isTextureShadowingEnabled() const { return m_textureShadowing; }
 
+    /** Frames presented since construction: a frame stamp that no statistics reset touches. */
+    int64_t presentCount() const { return m_presentCount; }
+
 protected:
     Statistics m_statistics;
     bool m_textureShadowing;
+
+    /** Every present() calls it once the frame is shown. */
+    void countPresent() { ++m_presentCount; }
+
+private:
+    int64_t m_presentCount;
 };
 
 /** Short names of the platforms, indexed by Context::PlatformType. */

@@ -75,7 +75,7 @@ public:
     void beginScene() override { ++beginScenes; }
     void endScene() override { ++endScenes; }
     void reloadShaders() override {}
-    void present() override {}
+    void present() override { countPresent(); }
     void clear(unsigned int, bool, bool, bool) override {}
     void capture(const lang::String&) override {}
     void flipWindingOrder() override {}

@@ -1,0 +1,31 @@
+#include "MemoryResourceManager.h"
+
+#include <lang/Exception.h>
+
+gr::Shader* MemoryResourceManager::getShader(const lang::String& name, int) {
+    shaderRequests.push_back(name.c_str());
+    shaders.push_back(new FakeShader(name));
+    return shaders.back();
+}
+
+gr::Texture* MemoryResourceManager::getTexture(const lang::String& name) {
+    textureRequests.push_back(name.c_str());
+    lang::Ptr<gr::Texture>& texture = textures[name.c_str()];
+    if (!texture) {
+        texture = new FakeTexture(1, 1, gr::SurfaceFormat::A8R8G8B8);
+        texture->setName(name);
+    }
+    return texture;
+}
+
+gr::CubeTexture* MemoryResourceManager::getCubeTexture(const lang::String& name) {
+    lang::Ptr<gr::CubeTexture>& texture = cubeTextures[name.c_str()];
+    if (!texture)
+        texture = new StubCubeTexture();
+    return texture;
+}
+
+hgr::ParticleSystem* MemoryResourceManager::getParticleSystem(const lang::String& name, const lang::String&,
+                                                               const lang::String&) {
+    throw lang::Exception(lang::Format("Particle systems are not available: {0}", name));
+}
