@@ -1,10 +1,13 @@
+#include <lang/Float.h>
 #include <lang/Math.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
+using lang::Float;
 using lang::Math;
 
 namespace {
@@ -39,6 +42,25 @@ TEST(LangMath, RandomIsInUnitRange) {
         ASSERT_GE(f, 0.0f);
         ASSERT_LT(f, 1.0f);
     }
+}
+
+// Script numbers reach int arguments through this; a plain cast of these is undefined.
+TEST(LangFloat, ToIntSaturatedTruncatesAndSaturates) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        int expected;
+    } cases[] = {
+        {0.0f, 0},           {10.7f, 10},          {-2.7f, -2},         {-0.5f, 0},
+        {nan, 0},            {-nan, 0},            {inf, INT_MAX},      {-inf, INT_MIN},
+        {1e30f, INT_MAX},    {-1e30f, INT_MIN},
+        {2147483648.0f, INT_MAX},   // 2^31: the first float above INT_MAX
+        {2147483520.0f, 2147483520}, // the largest float below 2^31
+        {-2147483648.0f, INT_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Float::toIntSaturated(c.value)) << c.value;
 }
 
 } // namespace

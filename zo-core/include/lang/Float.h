@@ -11,6 +11,12 @@ public:
 
     /** Double::parse narrowed to float. */
     static float parse(const char* text, const char** end = nullptr, int* err = nullptr);
+
+    /**
+     * Truncates toward zero, saturating where a plain cast is undefined: NaN
+     * gives 0, values beyond the int range give INT_MIN or INT_MAX.
+     */
+    static int toIntSaturated(float value);
 };
 
 } // namespace lang

@@ -6,6 +6,8 @@
 #include <io/FileInputStream.h>
 #include <lang/Ptr.h>
 
+#include <gr/RenderState2D.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -25,24 +27,25 @@ private:
 class RecordingImage : public StubImage {
 public:
     RecordingImage(const std::string& name, int width, int height, SizedTexture* texture,
-                   std::shared_ptr<std::vector<std::string> > log)
+                   std::shared_ptr<ImageContext::DrawLog> log)
         : m_name(name), m_width(width), m_height(height), m_texture(texture), m_log(log) {}
 
-    void draw(gr::Context*, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
+    void draw(gr::Context* ctx, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
               float height) override {
         char line[200];
         std::snprintf(line, sizeof line, " src %g %g %g %g %d %d %d %d", x, y, width, height, srcX, srcY, srcWidth,
                       srcHeight);
-        m_log->push_back(m_name + line);
+        m_log->add(ctx, m_name + line);
     }
 
-    void draw(gr::Context*, float x, float y, float width, float height, const math::float2* uv) override {
+    void draw(gr::Context* ctx, float x, float y, float width, float height, const math::float2* uv) override {
         char line[200];
         std::snprintf(line, sizeof line, " uv %g %g %g %g %g %g %g %g %g %g %g %g", x, y, width, height, uv[0].x,
                       uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y);
-        m_log->push_back(m_name + line);
+        m_log->add(ctx, m_name + line);
     }
 
+    const std::string& name() const { return m_name; }
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     gr::Texture* getTexture() const override { return m_texture; }
@@ -52,7 +55,7 @@ private:
     int m_width;
     int m_height;
     lang::Ptr<SizedTexture> m_texture;
-    std::shared_ptr<std::vector<std::string> > m_log;
+    std::shared_ptr<ImageContext::DrawLog> m_log;
 };
 
 int nextPowerOfTwo(int n) {
@@ -64,11 +67,28 @@ int nextPowerOfTwo(int n) {
 
 } // namespace
 
-ImageContext::ImageContext() : m_log(std::make_shared<std::vector<std::string> >()) {}
+ImageContext::ImageContext() : m_log(std::make_shared<DrawLog>()) {}
+
+void ImageContext::DrawLog::add(gr::Context* ctx, std::string line) {
+    ++draws;
+    if (!enabled)
+        return;
+    if (withClip) {
+        const gr::Rect& clip = ctx->getRenderState2D().clipRect;
+        line += " clip " + std::to_string(clip.left) + " " + std::to_string(clip.top) + " " +
+                std::to_string(clip.right) + " " + std::to_string(clip.bottom);
+    }
+    lines.push_back(std::move(line));
+}
+
+std::string ImageContext::imageName(const gr::Image* image) {
+    const RecordingImage* own = dynamic_cast<const RecordingImage*>(image);
+    return own ? own->name() : "?";
+}
 
 std::vector<std::string> ImageContext::corners() const {
     std::vector<std::string> out;
-    for (const std::string& line : *m_log) {
+    for (const std::string& line : m_log->lines) {
         std::istringstream fields(line);
         std::string name, kind, x, y;
         fields >> name >> kind >> x >> y;

@@ -36,18 +36,37 @@ public:
     Setup& defaults() { return m_defaults; }
 
     /** The draws so far, in call order. */
-    const std::vector<std::string>& log() const { return *m_log; }
-    void clearLog() { m_log->clear(); }
+    const std::vector<std::string>& log() const { return m_log->lines; }
+    void clearLog() { m_log->lines.clear(); }
+    /** Every draw so far, logged or not. */
+    int draws() const { return m_log->draws; }
     /** Where each draw so far put its top-left corner: "NAME X Y". */
     std::vector<std::string> corners() const;
 
     /** @exception io::IOException from io::FileInputStream and img::ImageReader. */
     gr::Image* createImage(const lang::String& name) override;
 
+    /** The name an image of this context was made with; "?" for another image. */
+    static std::string imageName(const gr::Image* image);
+
+    /** Shared by the context and its images, which may outlive it. */
+    struct DrawLog {
+        std::vector<std::string> lines;
+        int draws = 0;
+        bool enabled = true;
+        bool withClip = false; // append " clip L T R B" of the context's 2D state
+
+        /** Counts the draw and, when enabled, logs the line. */
+        void add(gr::Context* ctx, std::string line);
+    };
+
+protected:
+    DrawLog& drawLog() { return *m_log; }
+
 private:
     std::map<std::string, Setup> m_setups;
     Setup m_defaults;
-    std::shared_ptr<std::vector<std::string> > m_log;
+    std::shared_ptr<DrawLog> m_log;
 };
 
 #endif

@@ -1,0 +1,37 @@
+#ifndef ZO_TESTS_NULLCONTEXT_H
+#define ZO_TESTS_NULLCONTEXT_H
+
+#include "ImageContext.h"
+
+/**
+ * A headless rendering context for code that draws 2D content: the image
+ * context's recording images, plus logged 2D fills, lines and pattern fills,
+ * each line ending with the clip rectangle current at the call:
+ *
+ *     button uv 10 20 40 21 ... clip -32000 -32000 32000 32000
+ *     fill ff00ff00 X Y W H clip L T R B
+ *     line ff00ff00 X0 Y0 X1 Y1 WIDTH clip L T R B
+ *     texturize IMAGE X Y W H P0 P1 P2 P3 clip L T R B
+ *
+ * Clears and presents are counted; reset(width, height) sets the size. With
+ * logging off, draws are only counted (for tests that check something else,
+ * and for benchmarks).
+ */
+class NullContext : public ImageContext {
+public:
+    int clears = 0;
+    int presents = 0;
+
+    explicit NullContext(int width = 640, int height = 480);
+
+    void setLogging(bool enabled) { drawLog().enabled = enabled; }
+
+    void fillRect2D(unsigned int color, int x, int y, int width, int height) override;
+    using ImageContext::drawLine2D;
+    void drawLine2D(unsigned int color, int x0, int y0, int x1, int y1, int width) override;
+    void texturizeRect2D(gr::Image* image, const math::float4& pattern, int x, int y, int width, int height) override;
+    void clear(unsigned int, bool, bool, bool) override { ++clears; }
+    void present() override { ++presents; }
+};
+
+#endif
