@@ -59,11 +59,11 @@ private:
     bool openURL(lang::String url);
 
     // Raw script functions: they read the stack and return their result count.
-    int createSpriteSheet(lua::LuaState* state);
-    int createCompoSpriteSet(lua::LuaState* state);
-    int createBitmapFont(lua::LuaState* state);
-    int createSystemFont(lua::LuaState* state);
-    int createTextGroupSet(lua::LuaState* state);
+    int createSpriteSheet(lua::LuaState* state) { return create(state, &Resources::createSpriteSheet); }
+    int createCompoSpriteSet(lua::LuaState* state) { return create(state, &Resources::createCompoSpriteSet); }
+    int createBitmapFont(lua::LuaState* state) { return create(state, &Resources::createBitmapFont); }
+    int createSystemFont(lua::LuaState* state) { return create(state, &Resources::createSystemFont); }
+    int createTextGroupSet(lua::LuaState* state) { return create(state, &Resources::createTextGroupSet); }
     int createAudio(lua::LuaState* state);
     int drawSprite(lua::LuaState* state);
     int drawString(lua::LuaState* state);
@@ -73,6 +73,10 @@ private:
     int getSpritePivot(lua::LuaState* state);
     int getCompoSpriteBounds(lua::LuaState* state);
     int getCompoSpriteData(lua::LuaState* state);
+
+    /** A create function: the file name at 1, reload only when the value at 2 is a boolean. */
+    template <class R>
+    int create(lua::LuaState* state, R* (Resources::*member)(const lang::String&, bool));
 };
 
 } // namespace game

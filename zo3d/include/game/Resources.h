@@ -217,6 +217,8 @@ private:
     /** The root joined with a file name. */
     lang::String pathOf(const lang::String& fileName) const;
 
+    /** A sprite's or composite's value; 0 for other names. */
+    int measure(const lang::String& name, int (Sprite::*sprite)() const, int (CompoSprite::*compo)() const) const;
     void unregisterNames(const SpriteSheet* sheet);
     void unregisterNames(const CompoSpriteSet* set);
     const IFont& currentFont(const char* action) const;

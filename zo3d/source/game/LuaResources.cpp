@@ -10,12 +10,6 @@ namespace game {
 
 namespace {
 
-/** The file name at 1 and the reload flag: the value at 2 only when it is a boolean. */
-lang::String fileArgument(lua::LuaState* state, bool* reload) {
-    *reload = state->isBoolean(2) && state->toBoolean(2);
-    return state->toString(1);
-}
-
 /** Applies the anchor tokens at first and up to the stack top, at most two. */
 void applyTokens(lua::LuaState* state, int first, Anchor* anchor) {
     for (int i = first; i < first + 2 && i <= state->top(); ++i)
@@ -119,38 +113,10 @@ bool LuaResources::openURL(lang::String url) {
     return launcher.openURL(url);
 }
 
-int LuaResources::createSpriteSheet(lua::LuaState* state) {
-    bool reload;
-    const lang::String file = fileArgument(state, &reload);
-    m_resources.createSpriteSheet(file, reload);
-    return 0;
-}
-
-int LuaResources::createCompoSpriteSet(lua::LuaState* state) {
-    bool reload;
-    const lang::String file = fileArgument(state, &reload);
-    m_resources.createCompoSpriteSet(file, reload);
-    return 0;
-}
-
-int LuaResources::createBitmapFont(lua::LuaState* state) {
-    bool reload;
-    const lang::String file = fileArgument(state, &reload);
-    m_resources.createBitmapFont(file, reload);
-    return 0;
-}
-
-int LuaResources::createSystemFont(lua::LuaState* state) {
-    bool reload;
-    const lang::String file = fileArgument(state, &reload);
-    m_resources.createSystemFont(file, reload);
-    return 0;
-}
-
-int LuaResources::createTextGroupSet(lua::LuaState* state) {
-    bool reload;
-    const lang::String file = fileArgument(state, &reload);
-    m_resources.createTextGroupSet(file, reload);
+template <class R>
+int LuaResources::create(lua::LuaState* state, R* (Resources::*member)(const lang::String&, bool)) {
+    const bool reload = state->isBoolean(2) && state->toBoolean(2);
+    (m_resources.*member)(state->toString(1), reload);
     return 0;
 }
 

@@ -186,32 +186,28 @@ CompoSpriteSet* Resources::findCompoSpriteSet(const lang::String& name) const {
     return entry.kind == KIND_COMPOSITE ? m_compoSets.get(entry.key).ptr() : nullptr;
 }
 
-int Resources::getSpriteWidth(const lang::String& name) const {
+int Resources::measure(const lang::String& name, int (Sprite::*sprite)() const,
+                       int (CompoSprite::*compo)() const) const {
     const SpriteEntry& entry = m_names.get(name);
     if (entry.kind == KIND_SPRITE)
-        return static_cast<const Sprite*>(entry.object)->getWidth();
-    return entry.kind == KIND_COMPOSITE ? static_cast<const CompoSprite*>(entry.object)->getWidth() : 0;
+        return (static_cast<const Sprite*>(entry.object)->*sprite)();
+    return entry.kind == KIND_COMPOSITE ? (static_cast<const CompoSprite*>(entry.object)->*compo)() : 0;
+}
+
+int Resources::getSpriteWidth(const lang::String& name) const {
+    return measure(name, &Sprite::getWidth, &CompoSprite::getWidth);
 }
 
 int Resources::getSpriteHeight(const lang::String& name) const {
-    const SpriteEntry& entry = m_names.get(name);
-    if (entry.kind == KIND_SPRITE)
-        return static_cast<const Sprite*>(entry.object)->getHeight();
-    return entry.kind == KIND_COMPOSITE ? static_cast<const CompoSprite*>(entry.object)->getHeight() : 0;
+    return measure(name, &Sprite::getHeight, &CompoSprite::getHeight);
 }
 
 int Resources::getSpritePivotX(const lang::String& name) const {
-    const SpriteEntry& entry = m_names.get(name);
-    if (entry.kind == KIND_SPRITE)
-        return static_cast<const Sprite*>(entry.object)->getPivotX();
-    return entry.kind == KIND_COMPOSITE ? static_cast<const CompoSprite*>(entry.object)->getPivotX() : 0;
+    return measure(name, &Sprite::getPivotX, &CompoSprite::getPivotX);
 }
 
 int Resources::getSpritePivotY(const lang::String& name) const {
-    const SpriteEntry& entry = m_names.get(name);
-    if (entry.kind == KIND_SPRITE)
-        return static_cast<const Sprite*>(entry.object)->getPivotY();
-    return entry.kind == KIND_COMPOSITE ? static_cast<const CompoSprite*>(entry.object)->getPivotY() : 0;
+    return measure(name, &Sprite::getPivotY, &CompoSprite::getPivotY);
 }
 
 void Resources::drawSprite(const lang::String& name, float x, float y, Anchor anchor) const {
