@@ -221,6 +221,13 @@ private:
     int measure(const lang::String& name, int (Sprite::*sprite)() const, int (CompoSprite::*compo)() const) const;
     void unregisterNames(const SpriteSheet* sheet);
     void unregisterNames(const CompoSpriteSet* set);
+    /** Fonts and text sets register no names. */
+    void unregisterNames(const IFont*) {}
+    void unregisterNames(const TextGroupSet*) {}
+    /** Writes "message fileName" and drops the set under the file's key with its names. */
+    template <class T>
+    void release(lang::Hashtable<lang::String, lang::Ptr<T> >& table, const lang::String& fileName,
+                 const char* message);
     const IFont& currentFont(const char* action) const;
     audio::AudioOutput* output(const char* action) const;
     audio::AudioClip* storeClip(const lang::String& name, audio::AudioClip* clip);

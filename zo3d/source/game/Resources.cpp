@@ -123,40 +123,32 @@ TextGroupSet* Resources::createTextGroupSet(const lang::String& fileName, bool r
     return set;
 }
 
-void Resources::releaseSpriteSheet(const lang::String& fileName) {
+template <class T>
+void Resources::release(lang::Hashtable<lang::String, lang::Ptr<T> >& table, const lang::String& fileName,
+                        const char* message) {
     const lang::String key = keyOf(fileName);
-    const SpriteSheet* sheet = m_sheets.get(key);
-    if (!sheet)
+    const T* held = table.get(key);
+    if (!held)
         return;
-    lang::Debug::printf("Releasing spritesheet %s\n", fileName.c_str());
-    unregisterNames(sheet);
-    m_sheets.remove(key);
+    lang::Debug::printf("%s %s\n", message, fileName.c_str());
+    unregisterNames(held);
+    table.remove(key);
+}
+
+void Resources::releaseSpriteSheet(const lang::String& fileName) {
+    release(m_sheets, fileName, "Releasing spritesheet");
 }
 
 void Resources::releaseCompoSpriteSet(const lang::String& fileName) {
-    const lang::String key = keyOf(fileName);
-    const CompoSpriteSet* set = m_compoSets.get(key);
-    if (!set)
-        return;
-    lang::Debug::printf("Releasing spritesheet %s\n", fileName.c_str());
-    unregisterNames(set);
-    m_compoSets.remove(key);
+    release(m_compoSets, fileName, "Releasing spritesheet");
 }
 
 void Resources::releaseFont(const lang::String& fileName) {
-    const lang::String key = keyOf(fileName);
-    if (!m_fonts.containsKey(key))
-        return;
-    lang::Debug::printf("Releasing font %s\n", fileName.c_str());
-    m_fonts.remove(key);
+    release(m_fonts, fileName, "Releasing font");
 }
 
 void Resources::releaseTextGroupSet(const lang::String& fileName) {
-    const lang::String key = keyOf(fileName);
-    if (!m_textSets.containsKey(key))
-        return;
-    lang::Debug::printf("Releasing textgroupset %s\n", fileName.c_str());
-    m_textSets.remove(key);
+    release(m_textSets, fileName, "Releasing textgroupset");
 }
 
 void Resources::addCompoSpriteSet(const lang::String& key, CompoSpriteSet* set) {
