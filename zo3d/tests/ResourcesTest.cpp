@@ -304,6 +304,39 @@ TEST(Resources, TheClipRectangleReachesTheContextOnceSet) {
     EXPECT_EQ(gr::Rect(10, 20, 30, 40), r.res.getClipRect());
 }
 
+TEST(Resources, AudioWithoutAnOutput) {
+    Registry r;
+    const char* const noOutput = " but no audio output has been created";
+    const char dummy[4] = {};
+    struct Case {
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {[&] { r.res.startAudioOutput(); }, std::string("Trying to start audio output") + noOutput},
+        {[&] { r.res.createAudio("a.wav", "a", false); }, std::string("Trying to create audio") + noOutput},
+        {[&] { r.res.createAudio("a", dummy, 4, audio::AudioConfiguration{1, 16, 22050}); },
+         std::string("Trying to create audio") + noOutput},
+        {[&] { r.res.playAudio("a", 1, false, 0); }, std::string("Trying to play audio clip") + noOutput},
+        {[&] { r.res.stopAudio("a"); }, std::string("Trying to stop audio clip") + noOutput},
+        {[&] { r.res.stopAllAudio(); }, std::string("Trying to stop all audio clips") + noOutput},
+        {[&] { r.res.pauseAllAudio(); }, std::string("Trying to pause all audio clips") + noOutput},
+        {[&] { r.res.resumeAllAudio(); }, std::string("Trying to resume all audio clips") + noOutput},
+        {[&] { r.res.startAudioInput(); }, "Trying to start audio input but no audio input has been created"},
+        {[&] {
+             r.res.stopAudioOutput();
+             r.res.stopAudioInput();
+             r.res.setMasterVolume(1);
+             r.res.releaseAudio("a");
+         },
+         "<nothing thrown>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.message, thrown(c.call));
+    EXPECT_EQ(0.f, r.res.getMasterVolume());
+    EXPECT_FALSE(r.res.isAudioPlaying(0));
+    EXPECT_FALSE(r.res.isAudioPlaying("a"));
+}
+
 TEST(Resources, TheQueueSkipsQueuedFilesAndLoadsPastAFailure) {
     Registry r;
     r.write("ui.zo3d", restest::sheetFile("ui.png", {{"dot", 0, 0, 4, 4, 0, 0}}));

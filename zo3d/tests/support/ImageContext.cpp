@@ -32,17 +32,21 @@ public:
 
     void draw(gr::Context* ctx, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
               float height) override {
+        if (!m_log->count())
+            return;
         char line[200];
         std::snprintf(line, sizeof line, " src %g %g %g %g %d %d %d %d", x, y, width, height, srcX, srcY, srcWidth,
                       srcHeight);
-        m_log->add(ctx, m_name + line);
+        m_log->log(ctx, m_name + line);
     }
 
     void draw(gr::Context* ctx, float x, float y, float width, float height, const math::float2* uv) override {
+        if (!m_log->count())
+            return;
         char line[200];
         std::snprintf(line, sizeof line, " uv %g %g %g %g %g %g %g %g %g %g %g %g", x, y, width, height, uv[0].x,
                       uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y);
-        m_log->add(ctx, m_name + line);
+        m_log->log(ctx, m_name + line);
     }
 
     const std::string& name() const { return m_name; }
@@ -69,10 +73,7 @@ int nextPowerOfTwo(int n) {
 
 ImageContext::ImageContext() : m_log(std::make_shared<DrawLog>()) {}
 
-void ImageContext::DrawLog::add(gr::Context* ctx, std::string line) {
-    ++draws;
-    if (!enabled)
-        return;
+void ImageContext::DrawLog::log(gr::Context* ctx, std::string line) {
     if (withClip) {
         const gr::Rect& clip = ctx->getRenderState2D().clipRect;
         line += " clip " + std::to_string(clip.left) + " " + std::to_string(clip.top) + " " +

@@ -56,8 +56,10 @@ public:
         bool enabled = true;
         bool withClip = false; // append " clip L T R B" of the context's 2D state
 
-        /** Counts the draw and, when enabled, logs the line. */
-        void add(gr::Context* ctx, std::string line);
+        /** Counts a draw; true when it is to be logged. */
+        bool count() { return ++draws, enabled; }
+        /** Logs the line (with the clip rectangle when asked for). */
+        void log(gr::Context* ctx, std::string line);
     };
 
 protected:

@@ -8,20 +8,26 @@ NullContext::NullContext(int width, int height) {
 }
 
 void NullContext::fillRect2D(unsigned int color, int x, int y, int width, int height) {
+    if (!drawLog().count())
+        return;
     char line[100];
     std::snprintf(line, sizeof line, "fill %08x %d %d %d %d", color, x, y, width, height);
-    drawLog().add(this, line);
+    drawLog().log(this, line);
 }
 
 void NullContext::drawLine2D(unsigned int color, int x0, int y0, int x1, int y1, int width) {
+    if (!drawLog().count())
+        return;
     char line[100];
     std::snprintf(line, sizeof line, "line %08x %d %d %d %d %d", color, x0, y0, x1, y1, width);
-    drawLog().add(this, line);
+    drawLog().log(this, line);
 }
 
 void NullContext::texturizeRect2D(gr::Image* image, const math::float4& pattern, int x, int y, int width, int height) {
+    if (!drawLog().count())
+        return;
     char line[160];
     std::snprintf(line, sizeof line, " %d %d %d %d %g %g %g %g", x, y, width, height, pattern.x, pattern.y, pattern.z,
                   pattern.w);
-    drawLog().add(this, "texturize " + imageName(image) + line);
+    drawLog().log(this, "texturize " + imageName(image) + line);
 }
