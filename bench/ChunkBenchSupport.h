@@ -4,11 +4,17 @@
 // What the 2D data benchmarks share: a drawing-free image and the floor parsers' reads.
 #include "StubDeviceObjects.h"
 
+#include <game/Sprite.h>
+#include <gr/Image.h>
+
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 /** A big-endian uint16, as the floor parsers read data files, moving p past it. */
 inline uint16_t read16(const char*& p) {
@@ -16,6 +22,22 @@ inline uint16_t read16(const char*& p) {
     std::memcpy(&v, p, 2);
     p += 2;
     return ntohs(v);
+}
+
+/**
+ * The peer of drawing sprites by name: a std::unordered_map lookup, the
+ * (VPIVOT, HPIVOT) anchor arithmetic at (10, 20) and the image call.
+ */
+inline void drawFromMap(const std::unordered_map<std::string, game::Sprite*>& byName,
+                        const std::vector<std::string>& names, gr::Image* image, gr::Context* ctx) {
+    for (const std::string& name : names) {
+        const auto it = byName.find(name);
+        if (it == byName.end())
+            continue;
+        const game::Sprite* s = it->second;
+        image->draw(ctx, 10.f - s->getPivotX(), 20.f - s->getPivotY(), s->getWidth(), s->getHeight(),
+                    s->textureCoordinates());
+    }
 }
 
 /** A 1024 x 512 image with a texture that only counts its draws. */

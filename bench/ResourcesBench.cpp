@@ -4,6 +4,7 @@
 // script bridge's floor). The headless context only counts the draws.
 
 #include "../zo-core/tests/TempFolder.h"
+#include "ChunkBenchSupport.h"
 #include "ChunkBuilder.h"
 #include "NullContext.h"
 
@@ -75,17 +76,8 @@ void BM_UnorderedMapDrawSprite(benchmark::State& state) {
     for (auto it = sheet.getSprites().begin(); it != sheet.getSprites().end(); ++it)
         byName[it.key().c_str()] = it.value();
     const std::vector<std::string> names = drawNames();
-    gr::Image* image = sheet.getImage();
-    for (auto _ : state) {
-        for (const std::string& name : names) {
-            const auto it = byName.find(name);
-            if (it == byName.end())
-                continue;
-            const game::Sprite* s = it->second;
-            image->draw(&f.ctx, 10.f - s->getPivotX(), 20.f - s->getPivotY(), s->getWidth(), s->getHeight(),
-                        s->textureCoordinates());
-        }
-    }
+    for (auto _ : state)
+        drawFromMap(byName, names, sheet.getImage(), &f.ctx);
     state.SetItemsProcessed(f.ctx.draws());
 }
 BENCHMARK(BM_UnorderedMapDrawSprite);

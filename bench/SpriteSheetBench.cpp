@@ -102,16 +102,8 @@ void BM_DrawSpriteUnorderedMap(benchmark::State& state) {
     std::vector<std::string> names;
     for (const lang::String& name : drawNames())
         names.push_back(name.c_str());
-    for (auto _ : state) {
-        for (const std::string& name : names) {
-            const auto it = byName.find(name);
-            if (it == byName.end())
-                continue;
-            const game::Sprite* s = it->second;
-            image->draw(&ctx, 10.f - s->getPivotX(), 20.f - s->getPivotY(), s->getWidth(), s->getHeight(),
-                        s->textureCoordinates());
-        }
-    }
+    for (auto _ : state)
+        drawFromMap(byName, names, image, &ctx);
     state.SetItemsProcessed(image->draws);
 }
 BENCHMARK(BM_DrawSpriteUnorderedMap);

@@ -1,5 +1,6 @@
 // The resource registry on the headless context: keys and caching, the shared
 // name table, texts and fonts, numbers, the clip rectangle and the load queue.
+#include "DebugCapture.h"
 #include "ResourceTestUtil.h"
 
 #include <game/Resources.h>
@@ -107,6 +108,31 @@ TEST(Resources, ReloadsReplaceNamesAndTheLastSetOwnsASharedName) {
     EXPECT_EQ(b, r.res.getSpriteSheet("b"));
 }
 
+TEST(Resources, ReleasesSayWhatTheyDrop) {
+    Registry r;
+    r.write("ui.zo3d", restest::sheetFile("ui.png", {{"dot", 0, 0, 4, 4, 2, 2}}));
+    r.write("set.zo3d", restest::compoFile({{"pair", {{"dot", 0, 0}}}}));
+    r.write("f.zo3d", restest::fontFile("f.png", "a"));
+    r.write("t.zo3d", zotest::ChunkBuilder::hexFile(ZO_TEST_DATA_DIR "/chunk/text_v1.hex"));
+    r.res.createSpriteSheet("ui.zo3d", false);
+    r.res.createCompoSpriteSet("set.zo3d", false);
+    r.res.createBitmapFont("f.zo3d", false);
+    r.res.createTextGroupSet("t.zo3d", false);
+    DebugCapture capture;
+    for (const char* name : {"a/ui.zo3d", "set", "f.png", "t.zo3d", "a/ui.zo3d", "unknown"}) {
+        r.res.releaseSpriteSheet(name);
+        r.res.releaseCompoSpriteSet(name);
+        r.res.releaseFont(name);
+        r.res.releaseTextGroupSet(name);
+    }
+    EXPECT_EQ((Lines{"Releasing spritesheet a/ui.zo3d\n", "Releasing spritesheet set\n", "Releasing font f.png\n",
+                     "Releasing textgroupset t.zo3d\n"}),
+              capture.lines());
+    EXPECT_EQ(nullptr, r.res.getCompoSprite("pair"));
+    EXPECT_EQ(nullptr, r.res.getSpriteSheet("ui"));
+    EXPECT_EQ(nullptr, r.res.getTextGroupSet("t"));
+}
+
 TEST(Resources, CompositesShareTheNameTable) {
     Registry r;
     r.write("ui.zo3d", restest::sheetFile("ui.png", {{"wide", 0, 0, 40, 20, 10, 5}, {"dot", 0, 0, 4, 4, 2, 2}}));
@@ -191,13 +217,25 @@ TEST(Resources, AMissingTextFileIsReportedAndStoredWithoutLocales) {
     EXPECT_EQ(set, r.res.createTextGroupSet("missing.zo3d", false));
 }
 
-TEST(Resources, SampleTextsLoadForTheStartLocale) {
+TEST(Resources, SampleContentLoadsAndDrawsTogether) {
     NullContext ctx;
     Resources res(&ctx);
     res.setPath(ZO_SAMPLE_DATA_DIR);
+    res.createSpriteSheet("images/ui.zo3d", false);
+    res.createCompoSpriteSet("images/ui_compo.zo3d", false);
+    res.createBitmapFont("fonts/DejaVuSans-24.zo3d", false);
     res.createTextGroupSet("localization/TEXTS_BASIC.zo3d", false);
     res.loadLocale("TEXTS_BASIC", "en_EN");
+    res.useFont("DejaVuSans-24");
     EXPECT_EQ("Play", res.getString("TEXTS_BASIC", "PLAY"));
+    EXPECT_EQ(47, res.getSpriteWidth("badge_arrow"));
+    EXPECT_EQ(13, res.getSpriteHeight("badge_arrow"));
+    ctx.clearLog();
+    res.drawSprite("badge_arrow", 100, 100, Anchor());
+    EXPECT_EQ(2u, ctx.log().size());
+    ctx.clearLog();
+    res.drawString("TEXTS_BASIC", "PLAY", 10, 10, Anchor());
+    EXPECT_EQ(4u, ctx.log().size());
 }
 
 TEST(Resources, FontsAndTheirMessagesWithoutOne) {
