@@ -44,5 +44,5 @@ TEST(NullContext, LogsEveryDrawWithItsClipAndCountsFrames) {
     ctx.present();
     ctx.present();
     EXPECT_EQ(1, ctx.clears);
-    EXPECT_EQ(2, ctx.presents);
+    EXPECT_EQ(2, ctx.presentCount());
 }

@@ -13,14 +13,14 @@
  *     line ff00ff00 X0 Y0 X1 Y1 WIDTH clip L T R B
  *     texturize IMAGE X Y W H P0 P1 P2 P3 clip L T R B
  *
- * Clears and presents are counted; reset(width, height) sets the size. With
+ * Clears are counted here, presents by the context's presentCount();
+ * reset(width, height) sets the size. With
  * logging off, draws are only counted (for tests that check something else,
  * and for benchmarks).
  */
 class NullContext : public ImageContext {
 public:
     int clears = 0;
-    int presents = 0;
 
     explicit NullContext(int width = 640, int height = 480);
 
@@ -31,7 +31,6 @@ public:
     void drawLine2D(unsigned int color, int x0, int y0, int x1, int y1, int width) override;
     void texturizeRect2D(gr::Image* image, const math::float4& pattern, int x, int y, int width, int height) override;
     void clear(unsigned int, bool, bool, bool) override { ++clears; }
-    void present() override { ++presents; }
 };
 
 #endif
