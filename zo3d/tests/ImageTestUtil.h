@@ -125,6 +125,9 @@ void saveFile(const std::string& path, const Bytes& data);
 /** Runs a shell command with its output dropped; true when it exits 0. */
 bool runQuietly(const std::string& command);
 
+/** The standard output of a shell command; a command that fails fails the calling test. */
+std::string commandOutput(const std::string& command);
+
 /** A w x h RGBA test picture: gradients, hard edges and noise, alpha varying when withAlpha. */
 Bytes testPicture(int w, int h, bool withAlpha);
 

@@ -1,11 +1,11 @@
 #include "FakeContext.h"
+#include "../ImageTestUtil.h"
 #include "../../../zo-core/tests/TempFolder.h"
 
 #include <hgr/DefaultResourceManager.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -16,15 +16,7 @@ namespace {
 /** The lines a shell command prints. */
 std::set<std::string> outputLines(const std::string& command) {
     std::set<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    std::string output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    EXPECT_EQ(0, pclose(pipe)) << command;
-    std::istringstream in(output);
+    std::istringstream in(imgtest::commandOutput(command));
     for (std::string line; std::getline(in, line);)
         lines.insert(line);
     return lines;
