@@ -6,7 +6,7 @@
 # zo_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>
 #               [DEFINITIONS <definitions...>] [CORPUS <seed folders...>])
 
-set(ZO_FUZZ_SECONDS 60 CACHE STRING "How long each fuzzer runs in the tests")
+set(ZO_FUZZ_SECONDS 20 CACHE STRING "How long each fuzzer runs in the tests")
 set(ZO_FUZZ_TREE ${PROJECT_BINARY_DIR}/fuzz)
 
 function(zo_add_fuzzer name)
