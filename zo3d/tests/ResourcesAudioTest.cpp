@@ -128,8 +128,15 @@ TEST(ResourcesAudio, FilesDecodeIntoMemoryOrStream) {
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(i % 1000 + 1);
     const std::string wav = s.folder.write("t.wav", text(audiotest::wav16(1, 22050, samples)));
-    audio::AudioClip* memory = s.res.createAudio("t.wav", "memory", false);
-    audio::AudioClip* streaming = s.res.createAudio("t.wav", "streaming", true);
+    // Through "res": a third argument false decodes into memory, two arguments stream.
+    lua::LuaState lua;
+    game::LuaResources script(&lua, &s.ctx);
+    script.setPath(s.folder.path().c_str());
+    runScript(lua, "res.createAudioOutput(1, 16, 22050) res.createAudio('t.wav', 'memory', false) "
+                   "res.createAudio('t.wav', 'streaming')");
+    audio::AudioClip* memory = script.getResources().getAudioClip("memory");
+    audio::AudioClip* streaming = script.getResources().getAudioClip("streaming");
+    ASSERT_TRUE(memory && streaming);
     // Overwrite 16 bytes near the end in place: only the streaming clip sees them.
     const long at = 70000;
     std::FILE* f = std::fopen(wav.c_str(), "r+b");
