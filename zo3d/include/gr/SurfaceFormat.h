@@ -138,6 +138,12 @@ private:
     SurfaceFormatType m_type;
 };
 
+/**
+ * The format the OpenGL back ends store a texture of format in:
+ * "R8G8B8" as "B8G8R8", "P8" and "A8R8G8B8" as "A8B8G8R8", others unchanged.
+ */
+SurfaceFormat convertToCompatibleSurfaceFormat(const SurfaceFormat& format);
+
 /** One row of FORMATDESC: masks in channel order red, green, blue, alpha. */
 struct SurfaceFormatDesc {
     SurfaceFormat::SurfaceFormatType type;

@@ -913,4 +913,16 @@ void SurfaceFormat::getPixel(int x, int y, const void* data, int pitch, const Su
     rgba[3] = float(argb >> 24) * BYTE_TO_UNIT;
 }
 
+SurfaceFormat convertToCompatibleSurfaceFormat(const SurfaceFormat& format) {
+    switch (format.type()) {
+    case SurfaceFormat::R8G8B8:
+        return SurfaceFormat::B8G8R8;
+    case SurfaceFormat::P8:
+    case SurfaceFormat::A8R8G8B8:
+        return SurfaceFormat::A8B8G8R8;
+    default:
+        return format;
+    }
+}
+
 } // namespace gr

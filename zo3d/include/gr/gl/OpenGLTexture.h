@@ -54,6 +54,9 @@ public:
     void lock(LockType) override {}
     void unlock() override {}
 
+    /** The render target's framebuffer object; 0 for other textures. */
+    GLuint framebuffer() const { return m_framebuffer; }
+
     /** Bytes of one row of level 0. */
     int pitch() const { return m_format.getMemoryUsage(m_width, 1); }
 
