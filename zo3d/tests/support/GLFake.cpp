@@ -595,6 +595,10 @@ void GLAPIENTRY glFlush() {
     record("glFlush()");
 }
 
+void GLAPIENTRY glFinish() {
+    record("glFinish()");
+}
+
 void GLAPIENTRY glClear(GLbitfield mask) {
     record("glClear(0x%x)", mask);
 }
