@@ -18,6 +18,14 @@ inline imgtest::Bytes convertOutput(const TempFolder& dir, const std::string& ar
     return imgtest::loadFile(out);
 }
 
+/** RGB bytes of the window, top row first. */
+inline imgtest::Bytes windowRgb(const imgtest::Bytes& rgba) {
+    imgtest::Bytes rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgb.insert(rgb.end(), rgba.begin() + std::ptrdiff_t(i), rgba.begin() + std::ptrdiff_t(i + 3));
+    return rgb;
+}
+
 /** Each test ends with the back end's mirror agreeing with the driver. */
 template <class B> class BackEndDriver : public B::Fixture {
 protected:

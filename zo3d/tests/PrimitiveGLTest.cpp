@@ -53,14 +53,6 @@ std::vector<float4> quad(float left, float top, float right, float bottom) {
     return {float4(left, top, 0, 1), float4(right, top, 0, 1), float4(left, bottom, 0, 1), float4(right, bottom, 0, 1)};
 }
 
-/** RGB bytes of the window, top row first. */
-Bytes windowRgb(const Bytes& rgba) {
-    Bytes rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        rgb.insert(rgb.end(), rgba.begin() + std::ptrdiff_t(i), rgba.begin() + std::ptrdiff_t(i + 3));
-    return rgb;
-}
-
 bool anyArrayEnabled() {
     GLint attributes = 0;
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);

@@ -1,0 +1,173 @@
+// The OpenGL 2.0 context on the driver: 2D scenes against pictures ImageMagick
+// makes from committed command lines, and creation as the environment allows.
+
+#include "BackEndDriverTestUtil.h"
+
+#include <gr/gl/GL_Context.h>
+
+#include <cstdlib>
+#include <functional>
+
+using gr::Context;
+using gr::GL_Context;
+using gr::Rect;
+using imgtest::Bytes;
+using namespace betest;
+
+namespace {
+
+class GL2ContextDriver : public BackEndDriver<GL2> {
+protected:
+    void SetUp() override {
+        BackEndDriver<GL2>::SetUp();
+        context = new GL_Context(64, 48, Context::ORIENTATION_0, GLSurface::present);
+        context->setShaderPath(ZO_SHADER_DIR);
+    }
+    void TearDown() override {
+        context = nullptr;
+        BackEndDriver<GL2>::TearDown();
+    }
+    lang::Ptr<GL_Context> context;
+};
+
+/** The largest difference of two pictures in any byte; 256 when their sizes differ. */
+int largestDifference(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+} // namespace
+
+TEST_F(GL2ContextDriver, ScenesMatchImageMagick) {
+    const TempFolder dir;
+    const std::string picture = imgtest::makePng(dir.path("picture"), 20, 12, false);
+    lang::Ptr<gr::Image> image = context->createImage(picture.c_str());
+    GL_Context* c = context;
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+        std::string convert; // drawn over -size 64x48 xc:black
+        int tolerance;
+    } scenes[] = {
+        {"opaque fill", [c] { c->fillRect2D(0xFFFF8040, 10, 20, 20, 10); },
+         "-fill '#FF8040' -draw 'rectangle 10,20 29,29'", 0},
+        {"translucent fill after an opaque one",
+         [c] { c->fillRect2D(0xFF0000FF, 0, 0, 64, 48), c->fillRect2D(0x80000000, 10, 10, 20, 20); },
+         "-fill '#0000FF' -draw 'rectangle 0,0 63,47' -fill '#00000080' -draw 'rectangle 10,10 29,29'", 1},
+        {"clear and fill inside the clip rectangle",
+         [c] {
+             c->getRenderState2D().clipRect = Rect(8, 8, 40, 24);
+             c->clear(0xFF00FF00, true, false, false);
+             c->fillRect2D(0xFFFF0000, 0, 0, 20, 48);
+         },
+         "-fill '#00FF00' -draw 'rectangle 8,8 39,23' -fill '#FF0000' -draw 'rectangle 8,8 19,23'", 0},
+        {"image file drawn 1:1", [c, &image] { image->draw(c, 5, 7, 0, 0, 20, 12, 20, 12); },
+         picture + " -geometry +5+7 -composite", 0},
+    };
+    for (const auto& s : scenes) {
+        context->setRenderState2D(gr::RenderState2D());
+        context->clear(0xFF000000, true, true, false);
+        s.draw();
+        context->present();
+        const Bytes expected = convertOutput(dir, "-size 64x48 xc:black " + s.convert, "rgb");
+        EXPECT_LE(largestDifference(expected, windowRgb(surface().presented())), s.tolerance) << s.name;
+    }
+    EXPECT_EQ(4u, context->presentCount());
+    EXPECT_EQ(4, surface().presentCount());
+}
+
+TEST_F(GL2ContextDriver, FailedFileLoadLeavesNothing) {
+    const TempFolder dir;
+    // A PNG fails in its header; a TGA with half its pixels only when its level is read.
+    Bytes png = imgtest::loadFile(imgtest::makePng(dir.path("whole"), 16, 16, true));
+    png.resize(png.size() / 2);
+    imgtest::saveFile(dir.path("cut.png"), png);
+    Bytes tga = imgtest::tgaHeader(0, 0, 2, 0, 0, 0, 16, 16, 32, 8);
+    tga.resize(tga.size() + 16 * 8 * 4, 0x7F);
+    imgtest::saveFile(dir.path("cut.tga"), tga);
+    for (const char* name : {"cut.png", "cut.tga"}) {
+        const lang::String path = dir.path(name).c_str();
+        EXPECT_ANY_THROW(context->createTexture(path)) << name;
+        EXPECT_ANY_THROW(context->createImage(path)) << name;
+        EXPECT_EQ(0, context->textures().size()) << name;
+    }
+    EXPECT_EQ(2, context->statistics().allocatedTextures); // the two TGA attempts got as far as their textures
+}
+
+// One CTest case per driver the environment makes (see CMakeLists.txt): the
+// context is created on a bare surface, which has not run glewInit.
+TEST(GL2CreationRow, FailsOrSucceedsAsExpected) {
+    const char* expected = std::getenv("ZO_EXPECTED_CREATION_FAILURE");
+    GLSurface surface(64, 48);
+    const std::string got = thrownMessage([] {
+        const lang::Ptr<Context> context = gr::GL_createContext(64, 48, Context::ORIENTATION_0, GLSurface::present);
+        EXPECT_EQ(Context::PLATFORM_GL2, context->platform());
+    });
+    EXPECT_EQ(expected ? expected : NOTHING, got);
+}
+
+namespace {
+
+/** Level of the texture as RGBA bytes. */
+Bytes textureLevel(gr::Texture* texture, int level) {
+    const int w = std::max(1, texture->width() >> level), h = std::max(1, texture->height() >> level);
+    Bytes out(size_t(w * h * 4));
+    gr::GL_State::bindTexture(0, texture->glTextureName());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    gr::GL_State::bindTexture(0, 0);
+    return out;
+}
+
+} // namespace
+
+TEST_F(GL2ContextDriver, EveryLevelOfAFileIsReadCountedAndUploaded) {
+    // 64 x 64 "A8B8G8R8" with 6 levels below the top; level m is filled with 10 m.
+    Bytes data;
+    for (int m = 0; m <= 6; ++m)
+        data.insert(data.end(), size_t((64 >> m) * (64 >> m) * 4), uint8_t(10 * m));
+    const TempFolder dir;
+    imgtest::saveFile(dir.path("chain.pvr"), imgtest::pvrFile(64, 64, 6, 18, 32, 1, data));
+    lang::Ptr<gr::Texture> texture = context->createTexture(dir.path("chain.pvr").c_str());
+    EXPECT_EQ(1, context->statistics().allocatedTextures);
+    EXPECT_EQ(int(data.size()), context->statistics().allocatedTextureMemory);
+    EXPECT_STREQ(dir.path("chain.pvr").c_str(), texture->getName().c_str());
+    EXPECT_EQ(Bytes(8 * 8 * 4, 30), textureLevel(texture, 3));
+}
+
+TEST_F(GL2ContextDriver, ResumeWithShadowingRebuildsTexturePixels) {
+    context->enableTextureShadowing(true);
+    lang::Ptr<gr::Image> image = context->createImage(3, 2, 0, gr::SurfaceFormat::A8B8G8R8, nullptr);
+    const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    image->blt(0, 0, pixels.data(), 12, 0, 3, 2, gr::SurfaceFormat::A8B8G8R8, nullptr, gr::SurfaceFormat());
+    context->hibernateContext();
+    EXPECT_FALSE(glIsTexture(image->getTexture()->glTextureName()));
+    context->resumeContext();
+    const Bytes level = textureLevel(image->getTexture(), 0);
+    EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + 12), Bytes(level.begin(), level.begin() + 12));
+    EXPECT_EQ(Bytes(pixels.begin() + 12, pixels.end()), Bytes(level.begin() + 16, level.begin() + 28));
+}
+
+// Run under apitrace by tests/ext/context_apitrace.sh, which checks the calls this makes.
+TEST_F(GL2ContextDriver, TracedScenario) {
+    context = nullptr;
+    lang::Ptr<GL_Context> c = new GL_Context(480, 320, Context::ORIENTATION_90, GLSurface::present);
+    c->setShaderPath(ZO_SHADER_DIR);
+    c->setViewport(Rect(0, 0, 320, 480));
+    c->setViewport(Rect(0, 0, 320, 480));
+    c->setClipRect(Rect(0, 0, 100, 50));
+    c->fillRect2D(0xFF102030, 10, 10, 20, 20);
+    c->fillRect2D(0xFF102030, 40, 10, 20, 20);
+    c->present();
+    c->drawLine2D(0xFFFFFFFF, 10, 100, 50, 100, 1);
+    c->drawLine2D(0xFFFFFFFF, 10, 110, 50, 110, 2);
+    c->present();
+    c->present();
+    EXPECT_EQ(3, surface().presentCount());
+    c->fillRect2D(0xFF102030, 10, 10, 20, 20);
+    c = nullptr;
+}
