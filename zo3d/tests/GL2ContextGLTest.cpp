@@ -76,7 +76,7 @@ TEST_F(GL2ContextDriver, ScenesMatchImageMagick) {
         const Bytes expected = convertOutput(dir, "-size 64x48 xc:black " + s.convert, "rgb");
         EXPECT_LE(largestDifference(expected, windowRgb(surface().presented())), s.tolerance) << s.name;
     }
-    EXPECT_EQ(4u, context->presentCount());
+    EXPECT_EQ(4, context->presentCount());
     EXPECT_EQ(4, surface().presentCount());
 }
 

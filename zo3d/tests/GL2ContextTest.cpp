@@ -2,7 +2,6 @@
 // functions, then call lists on the recording fake.
 
 #include "BackEndTestUtil.h"
-#include "StubContext.h"
 #include "StubShader.h"
 
 #include <gr/gl/GL_Context.h>
@@ -165,15 +164,6 @@ TEST(GL2Image, QuadGeometryAndCulling) {
         EXPECT_FLOAT_EQ(115 * 2.f / 800 - 1, q[0].x);
         EXPECT_FLOAT_EQ(95 * -2.f / 600 + 1, q[0].y);
     }
-}
-
-TEST(GL2PresentCount, StubContextCountsAndStatisticsResetKeepsIt) {
-    StubContext context;
-    EXPECT_EQ(0u, context.presentCount());
-    for (int i = 0; i < 3; ++i)
-        context.present();
-    context.statistics().reset();
-    EXPECT_EQ(3u, context.presentCount());
 }
 
 TEST(GL2Creation, FailuresOnTheFakeDriver) {
@@ -364,13 +354,13 @@ TEST_F(FakeContext, LineWidthsFollowTheScale) {
 
 TEST_F(FakeContext, PresentCountsAndCallsBack) {
     presents = 0;
-    EXPECT_EQ(0u, context->presentCount());
+    EXPECT_EQ(0, context->presentCount());
     context->present();
     context->fillRect2D(0xFF102030, 0, 0, 10, 10);
     context->present();
     context->present();
     context->statistics().reset();
-    EXPECT_EQ(3u, context->presentCount());
+    EXPECT_EQ(3, context->presentCount());
     EXPECT_EQ(3, presents);
     EXPECT_EQ(1, draws());
 }
