@@ -3,6 +3,8 @@
 
 #include "BackEndDriverTestUtil.h"
 
+#include <gr/Image.h>
+#include <gr/Texture.h>
 #include <gr/gl/GL_Context.h>
 
 #include <cstdlib>

@@ -31,7 +31,7 @@ void countingPresent() {
 }
 
 /** A context on the fake driver with the 2D effects as authored. */
-class FakeContext : public ::testing::Test {
+class GL2FakeContext : public ::testing::Test {
 protected:
     void SetUp() override {
         startDriver();
@@ -182,7 +182,7 @@ TEST(GL2Creation, FailuresOnTheFakeDriver) {
     }
 }
 
-TEST_F(FakeContext, ViewportAndClipRectangle) {
+TEST_F(GL2FakeContext, ViewportAndClipRectangle) {
     lang::Ptr<GL_Context> c = new GL_Context(480, 320, Context::ORIENTATION_90, nullptr);
     glfake::clearCalls();
     c->setViewport(Rect(0, 0, 320, 480));
@@ -204,7 +204,7 @@ TEST_F(FakeContext, ViewportAndClipRectangle) {
     EXPECT_EQ(200, c->width());
 }
 
-TEST_F(FakeContext, ProjectionTurnsWithTheOrientation) {
+TEST_F(GL2FakeContext, ProjectionTurnsWithTheOrientation) {
     lang::Ptr<GL_Context> c = new GL_Context(480, 320, Context::ORIENTATION_90, nullptr);
     c->setOrthographicProjection();
     const math::float4 x = c->projectionTransform() * math::float4(1, 0, 0, 1);
@@ -215,7 +215,7 @@ TEST_F(FakeContext, ProjectionTurnsWithTheOrientation) {
     EXPECT_NEAR(-1, (c->projectionTransform() * math::float4(1, 0, 0, 1)).y, 1e-6);
 }
 
-TEST_F(FakeContext, ClearDepthWritesAndWinding) {
+TEST_F(GL2FakeContext, ClearDepthWritesAndWinding) {
     context->getRenderState2D().clipRect = Rect(0, 0, 100, 50);
     context->clear(0xFF0000FF, true, true, false);
     EXPECT_EQ(Lines({"glEnable(0xc11)", "glScissor(0, 550, 100, 50)", "glClearColor(0, 0, 1, 1)",
@@ -233,7 +233,7 @@ TEST_F(FakeContext, ClearDepthWritesAndWinding) {
     EXPECT_EQ(Lines({"glFrontFace(0x901)", "glFrontFace(0x900)"}), glfake::calls());
 }
 
-TEST_F(FakeContext, TexturesImagesAndTheirStatistics) {
+TEST_F(GL2FakeContext, TexturesImagesAndTheirStatistics) {
     lang::Ptr<gr::Texture> t = context->createTexture(64, 64, 0, SurfaceFormat::R8G8B8, nullptr, 0);
     EXPECT_EQ(SurfaceFormat(SurfaceFormat::B8G8R8), t->format());
     EXPECT_EQ(12288, context->statistics().allocatedTextureMemory);
@@ -252,7 +252,7 @@ TEST_F(FakeContext, TexturesImagesAndTheirStatistics) {
     EXPECT_EQ("Cube textures not supported", thrownMessage([&] { context->createCubeTexture("x"); }));
 }
 
-TEST_F(FakeContext, DynamicPrimitivePool) {
+TEST_F(GL2FakeContext, DynamicPrimitivePool) {
     gr::VertexFormat f;
     f.addPosition(gr::VertexFormat::V3_32);
     gr::Primitive* first = context->getDynamicPrimitive(gr::Primitive::PRIM_TRIANGLES, f, 6, 0);
@@ -266,7 +266,7 @@ TEST_F(FakeContext, DynamicPrimitivePool) {
     EXPECT_EQ(64, context->getDynamicPrimitive(gr::Primitive::PRIM_TRIANGLES, f, 33, 33)->indices());
 }
 
-TEST_F(FakeContext, ShaderCacheHandsOutClones) {
+TEST_F(GL2FakeContext, ShaderCacheHandsOutClones) {
     const lang::String path = lang::String(ZO_SHADER_DIR) + "/2d-sprite";
     gr::Shader* a = context->createShader(path, 0);
     gr::Shader* b = context->createShader(path + ".fx", 0);
@@ -281,7 +281,7 @@ TEST_F(FakeContext, ShaderCacheHandsOutClones) {
     EXPECT_EQ(2, context->shaders().size());
 }
 
-TEST_F(FakeContext, BatchKey) {
+TEST_F(GL2FakeContext, BatchKey) {
     gr::RenderState2D nan;
     nan.keyFloat = std::numeric_limits<float>::quiet_NaN();
     lang::Ptr<gr::Image> image1 = context->createImage(16, 16, 0, SurfaceFormat::A8B8G8R8, nullptr);
@@ -315,7 +315,7 @@ TEST_F(FakeContext, BatchKey) {
     }
 }
 
-TEST_F(FakeContext, ImageQuadsAndStatistics) {
+TEST_F(GL2FakeContext, ImageQuadsAndStatistics) {
     lang::Ptr<gr::Image> image = context->createImage(100, 30, 0, SurfaceFormat::A8B8G8R8, nullptr);
     EXPECT_EQ(context->getSpriteAlphaShader(), image->getShader());
     image->draw(context, 0, 0, 0, 0, 100, 30, 100, 30);
@@ -343,7 +343,7 @@ TEST_F(FakeContext, ImageQuadsAndStatistics) {
     EXPECT_EQ(1, draws());
 }
 
-TEST_F(FakeContext, LineWidthsFollowTheScale) {
+TEST_F(GL2FakeContext, LineWidthsFollowTheScale) {
     context->getRenderState2D().scale = math::float2(2, 1);
     context->drawLine2D(0xFFFFFFFF, 0, 10, 100, 10, 3);
     context->present();
@@ -352,7 +352,7 @@ TEST_F(FakeContext, LineWidthsFollowTheScale) {
     EXPECT_EQ(Lines({"glLineWidth(3)", "glLineWidth(6)"}), matching("glLineWidth"));
 }
 
-TEST_F(FakeContext, PresentCountsAndCallsBack) {
+TEST_F(GL2FakeContext, PresentCountsAndCallsBack) {
     presents = 0;
     EXPECT_EQ(0, context->presentCount());
     context->present();
@@ -365,7 +365,7 @@ TEST_F(FakeContext, PresentCountsAndCallsBack) {
     EXPECT_EQ(1, draws());
 }
 
-TEST_F(FakeContext, AFailedFlushStillEmptiesTheBatchAndFlushesLater) {
+TEST_F(GL2FakeContext, AFailedFlushStillEmptiesTheBatchAndFlushesLater) {
     struct FailingShader : StubShader {
         int begin() override { throw std::runtime_error("pass failed"); }
     };
@@ -379,7 +379,7 @@ TEST_F(FakeContext, AFailedFlushStillEmptiesTheBatchAndFlushesLater) {
     EXPECT_EQ(1, draws());
 }
 
-TEST_F(FakeContext, DestroyingTheContextDropsTheBatch) {
+TEST_F(GL2FakeContext, DestroyingTheContextDropsTheBatch) {
     context->fillRect2D(0xFF102030, 0, 0, 10, 10);
     context = nullptr;
     EXPECT_EQ(0, draws());
