@@ -7,18 +7,8 @@
 set -euo pipefail
 test_binary=$1
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# apitrace preloads its wrapper in front of the sanitizer runtime.
-ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
-  apitrace trace --api gl --output "$work/run.trace" \
-  "$test_binary" --gtest_filter='GL2ContextDriver.TracedScenario' > "$work/run.log" 2>&1 ||
-  fail "the traced test failed: $(cat "$work/run.log")"
-apitrace dump --color=never "$work/run.trace" | grep -v '// fake' > "$work/dump.txt"
-
-count() { grep -c -- "$1" "$work/dump.txt" || true; }
+. "$(dirname "$0")/apitrace_run.sh"
+trace_test "$test_binary" 'GL2ContextDriver.TracedScenario'
 
 viewports=$(count 'glViewport(x = 0, y = 0, width = 480, height = 320)')
 scissors=$(count 'glScissor(x = 430, y = 220, width = 50, height = 100)')

@@ -7,18 +7,8 @@
 set -euo pipefail
 test_binary=$1
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# apitrace preloads its wrapper in front of the sanitizer runtime.
-ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
-  apitrace trace --api gl --output "$work/run.trace" \
-  "$test_binary" --gtest_filter='GL1PrimitiveDriver.BufferObjects' > "$work/run.log" 2>&1 ||
-  fail "the traced test failed: $(cat "$work/run.log")"
-apitrace dump --color=never "$work/run.trace" > "$work/dump.txt"
-
-count() { grep -c -- "$1" "$work/dump.txt" || true; }
+. "$(dirname "$0")/apitrace_run.sh"
+trace_test "$test_binary" 'GL1PrimitiveDriver.BufferObjects'
 
 streams=$(count 'glBufferData(target = GL_ARRAY_BUFFER, .*usage = GL_STATIC_DRAW)')
 indices=$(count 'glBufferData(target = GL_ELEMENT_ARRAY_BUFFER, .*usage = GL_STATIC_DRAW)')
