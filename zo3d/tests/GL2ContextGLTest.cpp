@@ -173,3 +173,44 @@ TEST_F(GL2ContextDriver, TracedScenario) {
     c->fillRect2D(0xFF102030, 10, 10, 20, 20);
     c = nullptr;
 }
+
+TEST_F(GL2ContextDriver, OrientationsTurnTheUprightPicture) {
+    const TempFolder dir;
+    const Context::OrientationType orientations[] = {Context::ORIENTATION_90, Context::ORIENTATION_180,
+                                                     Context::ORIENTATION_270};
+    for (Context::OrientationType o : orientations) {
+        context = nullptr;
+        context = new GL_Context(64, 48, o, GLSurface::present);
+        context->setShaderPath(ZO_SHADER_DIR);
+        context->clear(0xFF000000, true, true, false);
+        context->fillRect2D(0xFFFF8040, 5, 10, 20, 8);
+        context->fillRect2D(0xFF20C0FF, 30, 2, 10, 30);
+        context->present();
+        const std::string upright = "-size " + std::to_string(context->width()) + "x" +
+                                    std::to_string(context->height()) +
+                                    " xc:black -fill '#FF8040' -draw 'rectangle 5,10 24,17'"
+                                    " -fill '#20C0FF' -draw 'rectangle 30,2 39,31'";
+        const Bytes expected = convertOutput(dir, upright + " -rotate " + std::to_string(90 * o), "rgb");
+        EXPECT_EQ(expected, windowRgb(surface().presented())) << "orientation " << o;
+    }
+}
+
+TEST_F(GL2ContextDriver, ReloadedShadersDrawWithTheEditedProgram) {
+    const TempFolder dir;
+    for (const std::string& file : imgtest::filesIn(ZO_SHADER_DIR)) {
+        const Bytes bytes = imgtest::loadFile(file);
+        dir.write(file.substr(file.rfind('/') + 1), std::string(bytes.begin(), bytes.end()));
+    }
+    context->setShaderPath(dir.path().c_str());
+    const auto centre = [this] {
+        context->clear(0xFF000000, true, false, false);
+        context->fillRect2D(0xFF204060, 0, 0, 64, 48);
+        context->present();
+        const Bytes rgb = windowRgb(surface().presented());
+        return Bytes(rgb.begin() + (24 * 64 + 32) * 3, rgb.begin() + (24 * 64 + 32) * 3 + 3);
+    };
+    EXPECT_EQ(Bytes({0x20, 0x40, 0x60}), centre());
+    dir.write("2d-vertexcolor-ps.glsl", "varying vec4 color;\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+    context->reloadShaders();
+    EXPECT_EQ(Bytes({0xFF, 0x00, 0xFF}), centre());
+}
