@@ -6,6 +6,7 @@
 #include <gr/Image.h>
 #include <gr/Texture.h>
 #include <gr/gl/GL_Context.h>
+#include <sys/Window.h>
 
 #include <cstdlib>
 #include <functional>
@@ -213,4 +214,32 @@ TEST_F(GL2ContextDriver, ReloadedShadersDrawWithTheEditedProgram) {
     dir.write("2d-vertexcolor-ps.glsl", "varying vec4 color;\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n");
     context->reloadShaders();
     EXPECT_EQ(Bytes({0xFF, 0x00, 0xFF}), centre());
+}
+
+// Run by CMake through the display wrapper, on an X display of its own with no
+// window manager: what present() puts on the screen, as ImageMagick's import sees it.
+TEST(GL2PresentX, TheScreenShowsThePresentedFrame) {
+    if (!std::getenv("ZO_OWN_DISPLAY"))
+        GTEST_SKIP() << "needs a display of its own (ctest runs it through xvfb_run.sh)";
+    const TempFolder dir;
+    sys::openWindow("present", sys::WindowRect{0, 0, 64, 48});
+    sys::showWindow();
+    {
+        sys::ContextLock lock;
+        lang::Ptr<GL_Context> context = new GL_Context(64, 48, Context::ORIENTATION_0, sys::present);
+        context->setShaderPath(ZO_SHADER_DIR);
+        // Two frames: the first may go out before the window is mapped.
+        for (int frame = 0; frame < 2; ++frame) {
+            context->clear(0xFF000000, true, true, false);
+            context->fillRect2D(0xFFFF8040, 10, 20, 20, 10);
+            context->present();
+        }
+        glFinish();
+    }
+    const std::string shot = dir.path("shot");
+    ASSERT_TRUE(imgtest::runQuietly("/usr/bin/import -window root -crop 64x48+0+0 -depth 8 rgb:" + shot));
+    const Bytes expected =
+        convertOutput(dir, "-size 64x48 xc:black -fill '#FF8040' -draw 'rectangle 10,20 29,29'", "rgb");
+    EXPECT_EQ(expected, imgtest::loadFile(shot));
+    sys::closeWindow();
 }
