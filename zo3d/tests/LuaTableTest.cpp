@@ -114,6 +114,23 @@ TEST(LuaTable, LenientReads) {
     EXPECT_EQ("number", evalGlobal(state, "r", "type(t.num)"));
 }
 
+// getNumber and getBoolean convert directly; the script's own tonumber and truth are the reference.
+TEST(LuaTable, NumberAndTruthMatchTheScriptForEveryKindOfValue) {
+    LuaState state;
+    // Index 14 stays absent.
+    LuaTable t = scriptTable(state, "local v = {2.5, -0, '7', ' 0x10 ', '1e3', '', 'abc', '3x', true, false, {},"
+                                    " function() end, '-.5'} for i = 1, 13 do t[i] = v[i] end");
+    runScript(state, "n = {} b = {} for i = 1, 14 do n[i] = tonumber(t[i]) or 0 b[i] = t[i] and true or false end");
+    const LuaTable numbers = state.globals().getTable("n");
+    const LuaTable truths = state.globals().getTable("b");
+    for (int i = 1; i <= 14; ++i) {
+        EXPECT_EQ(numbers.getNumber(i), t.getNumber(i)) << "value " << i;
+        EXPECT_EQ(truths.isBoolean(i) && truths.getBoolean(i), t.getBoolean(i)) << "value " << i;
+        EXPECT_EQ(t.isNumber(i) ? numbers.getNumber(i) : 0.0f, t.getNumber(i)) << "value " << i;
+    }
+    EXPECT_EQ(0, state.top());
+}
+
 TEST(LuaTable, GetTableThrowsForAnythingButATable) {
     LuaState state;
     LuaTable t(&state);

@@ -33,6 +33,11 @@ int keyIndex(float key) {
     return static_cast<int>(key);
 }
 
+/** The type of the value on top; nil for the null state of a handle on no table. */
+int topType(lua_State* L) {
+    return L ? lua_type(L, -1) : LUA_TNIL;
+}
+
 } // namespace
 
 LuaTable::LuaTable() : m_state(nullptr), m_ref(-1) {}
@@ -89,17 +94,17 @@ void LuaTable::pushField(lua_State* L, Key key) const {
 }
 
 /**
- * Calls answer(L, type) with table[key] on top of the stack. A handle on no
- * table answers as for an absent key: answer(nullptr, LUA_TNIL).
+ * Calls answer(L) with table[key] on top of the stack. A handle on no table
+ * answers with a null L, which topType reads as nil: as for an absent key.
  */
 template <class F>
 auto LuaTable::inspect(Key key, F answer) const {
     if (m_ref < 0)
-        return answer(nullptr, LUA_TNIL);
+        return answer(nullptr);
     lua_State* L = m_state->lua();
     LuaStackRestore restore(L);
     pushField(L, key);
-    return answer(L, lua_type(L, -1));
+    return answer(L);
 }
 
 /** table[key] = the value that pushValue(L) pushes. */
@@ -120,48 +125,52 @@ void LuaTable::assign(Key key, F pushValue) {
 }
 
 bool LuaTable::isNil(Key key) const {
-    return inspect(key, [](lua_State*, int type) { return type == LUA_TNIL; });
+    return inspect(key, [](lua_State* L) { return topType(L) == LUA_TNIL; });
 }
 
 bool LuaTable::isBoolean(Key key) const {
-    return inspect(key, [](lua_State*, int type) { return type == LUA_TBOOLEAN; });
+    return inspect(key, [](lua_State* L) { return topType(L) == LUA_TBOOLEAN; });
 }
 
 bool LuaTable::isTable(Key key) const {
-    return inspect(key, [](lua_State*, int type) { return type == LUA_TTABLE; });
+    return inspect(key, [](lua_State* L) { return topType(L) == LUA_TTABLE; });
 }
 
 bool LuaTable::isNumber(Key key) const {
-    return inspect(key, [](lua_State* L, int type) {
+    return inspect(key, [](lua_State* L) {
+        const int type = topType(L);
         return type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(L, -1));
     });
 }
 
 bool LuaTable::isString(Key key) const {
-    return inspect(key, [](lua_State*, int type) { return type == LUA_TSTRING || type == LUA_TNUMBER; });
+    return inspect(key, [](lua_State* L) {
+        const int type = topType(L);
+        return type == LUA_TSTRING || type == LUA_TNUMBER;
+    });
 }
 
 bool LuaTable::getBoolean(Key key) const {
-    return inspect(key, [](lua_State* L, int type) {
-        return type != LUA_TNIL && (type != LUA_TBOOLEAN || lua_toboolean(L, -1));
-    });
+    // The interpreter's truth is exactly this: only nil and false are false.
+    return inspect(key, [](lua_State* L) { return L && lua_toboolean(L, -1); });
 }
 
 float LuaTable::getNumber(Key key) const {
-    return inspect(key, [](lua_State* L, int type) {
-        return type == LUA_TNUMBER || type == LUA_TSTRING ? lua_tonumber(L, -1) : 0.0f;
-    });
+    // The interpreter converts numbers and numeric strings and gives 0 for anything else.
+    return inspect(key, [](lua_State* L) { return L ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f; });
 }
 
 lang::String LuaTable::getString(Key key) const {
-    return inspect(key, [](lua_State* L, int type) {
+    return inspect(key, [](lua_State* L) {
+        const int type = topType(L);
         // The value is a copy on the stack, so converting a number in place leaves the table alone.
         return type == LUA_TSTRING || type == LUA_TNUMBER ? lang::String(lua_tostring(L, -1)) : lang::String();
     });
 }
 
 LuaTable LuaTable::getTable(Key key) const {
-    int ref = inspect(key, [key](lua_State* L, int type) {
+    int ref = inspect(key, [key](lua_State* L) {
+        const int type = topType(L);
         if (type != LUA_TTABLE)
             lang::throwError(LuaException(lang::Format("Tried to get value {0} from table, but type was {1} instead of {2}",
                                                        keyName(key), LuaState::toString(static_cast<LuaState::Type>(type)),
