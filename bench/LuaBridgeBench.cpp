@@ -118,6 +118,24 @@ void BM_RawSetI(benchmark::State& bench) {
 }
 BENCHMARK(BM_RawSetI);
 
+// The steps a handle must take per access: fetch the table from the registry, restore the top.
+void BM_RawSetIFromRegistry(benchmark::State& bench) {
+    lua::LuaState state;
+    lua_State* L = state.lua();
+    lua_createtable(L, 0, 0);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    int i = 0;
+    for (auto _ : bench) {
+        const int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushboolean(L, 1);
+        lua_rawseti(L, -2, ++i & 1023);
+        lua_settop(L, top);
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+BENCHMARK(BM_RawSetIFromRegistry);
+
 /** Reads a field of a small record through read, many times. */
 template <class Read>
 void readField(benchmark::State& bench, Read read) {
@@ -153,6 +171,25 @@ void BM_PushStringRawGet(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_PushStringRawGet);
+
+void BM_PushStringRawGetFromRegistry(benchmark::State& bench) {
+    lua::LuaState state;
+    lua_State* L = state.lua();
+    lua_createtable(L, 0, 0);
+    lua_pushnumber(L, 0.5f);
+    lua_setfield(L, -2, "volume");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : bench) {
+        const int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushstring(L, "volume");
+        lua_rawget(L, -2);
+        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        lua_settop(L, top);
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+BENCHMARK(BM_PushStringRawGetFromRegistry);
 
 /** A record of 1000 entries, half numbers and half strings. */
 lua::LuaTable bigRecord(lua::LuaState& state) {

@@ -87,8 +87,9 @@ void BM_HttpGet64KiB(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpGet64KiB);
 
-// The same request and reply with one plain receive loop.
-void BM_RawSocketGet64KiB(benchmark::State& state) {
+// The same request and reply on a plain socket; headerByteWise receives the
+// header one byte per call, as the stream must, so that no body byte is taken early.
+void rawSocketGet(benchmark::State& state, bool headerByteWise) {
     sockaddr_in a = {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -100,6 +101,9 @@ void BM_RawSocketGet64KiB(benchmark::State& state) {
             state.SkipWithError("connect");
         send(s, REQUEST, sizeof(REQUEST) - 1, MSG_NOSIGNAL);
         size_t total = 0;
+        while (headerByteWise && (total < 4 || std::memcmp(reply.data() + total - 4, "\r\n\r\n", 4) != 0) &&
+               recv(s, reply.data() + total, 1, 0) == 1)
+            ++total;
         for (ssize_t got; (got = recv(s, reply.data() + total, reply.size() - total, 0)) > 0;)
             total += static_cast<size_t>(got);
         close(s);
@@ -107,7 +111,16 @@ void BM_RawSocketGet64KiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * BODY_SIZE);
 }
+
+void BM_RawSocketGet64KiB(benchmark::State& state) {
+    rawSocketGet(state, false);
+}
 BENCHMARK(BM_RawSocketGet64KiB);
+
+void BM_RawSocketGet64KiBHeaderByteWise(benchmark::State& state) {
+    rawSocketGet(state, true);
+}
+BENCHMARK(BM_RawSocketGet64KiBHeaderByteWise);
 
 std::string particleText() {
     std::ifstream in(ZO_PARTICLE_FILE, std::ios::binary);
