@@ -49,6 +49,17 @@ TEST_F(GL2ContextDriver, ScenesMatchImageMagick) {
     const TempFolder dir;
     const std::string picture = imgtest::makePng(dir.path("picture"), 20, 12, false);
     lang::Ptr<gr::Image> image = context->createImage(picture.c_str());
+    // The alpha sprite blends (ONE, ONE_MINUS_SRC_ALPHA): its picture holds premultiplied colours.
+    Bytes premultiplied = imgtest::testPicture(20, 12, true);
+    for (size_t i = 0; i < premultiplied.size(); i += 4) {
+        for (size_t k = 0; k < 3; ++k)
+            premultiplied[i + k] = uint8_t(premultiplied[i + k] * premultiplied[i + 3] / 255);
+    }
+    imgtest::saveFile(dir.path("translucent.raw"), premultiplied);
+    const std::string translucent = dir.path("translucent.png");
+    ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert -size 20x12 -depth 8 rgba:" + dir.path("translucent.raw") +
+                                    " " + translucent));
+    lang::Ptr<gr::Image> alphaImage = context->createImage(translucent.c_str());
     GL_Context* c = context;
     const struct {
         const char* name;
@@ -70,6 +81,14 @@ TEST_F(GL2ContextDriver, ScenesMatchImageMagick) {
          "-fill '#00FF00' -draw 'rectangle 8,8 39,23' -fill '#FF0000' -draw 'rectangle 8,8 19,23'", 0},
         {"image file drawn 1:1", [c, &image] { image->draw(c, 5, 7, 0, 0, 20, 12, 20, 12); },
          picture + " -geometry +5+7 -composite", 0},
+        {"translucent image file drawn 1:1 over blue",
+         [c, &alphaImage] {
+             c->fillRect2D(0xFF0000FF, 0, 0, 64, 48);
+             alphaImage->draw(c, 5, 7, 0, 0, 20, 12, 20, 12);
+         },
+         "-fill '#0000FF' -draw 'rectangle 0,0 63,47' \\( -size 64x48 xc:none " + translucent +
+             " -geometry +5+7 -composite \\) -channel RGB -fx 'u*(1-v.a)+v'",
+         0},
     };
     for (const auto& s : scenes) {
         context->setRenderState2D(gr::RenderState2D());
@@ -79,8 +98,8 @@ TEST_F(GL2ContextDriver, ScenesMatchImageMagick) {
         const Bytes expected = convertOutput(dir, "-size 64x48 xc:black " + s.convert, "rgb");
         EXPECT_LE(largestDifference(expected, windowRgb(surface().presented())), s.tolerance) << s.name;
     }
-    EXPECT_EQ(4, context->presentCount());
-    EXPECT_EQ(4, surface().presentCount());
+    EXPECT_EQ(5, context->presentCount());
+    EXPECT_EQ(5, surface().presentCount());
 }
 
 TEST_F(GL2ContextDriver, FailedFileLoadLeavesNothing) {
