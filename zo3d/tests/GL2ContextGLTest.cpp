@@ -262,3 +262,66 @@ TEST(GL2PresentX, TheScreenShowsThePresentedFrame) {
     EXPECT_EQ(expected, imgtest::loadFile(shot));
     sys::closeWindow();
 }
+
+namespace {
+
+/** How many rows and columns of the frame's bounding box of lit pixels span. */
+void litBox(const Bytes& rgb, int width, int height, int* rows, int* columns) {
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgb[size_t((y * width + x) * 3)];
+            if (p[0] || p[1] || p[2]) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        }
+    }
+    *rows = bottom - top + 1;
+    *columns = right - left + 1;
+}
+
+} // namespace
+
+TEST_F(GL2ContextDriver, WideLinesFollowTheScale) {
+    // Width 3 under scale (2, 1): 3 rows across a horizontal line, 6 columns across a vertical one.
+    context->getRenderState2D().scale = math::float2(2, 1);
+    const struct {
+        int x0, y0, x1, y1;
+        int thickness;
+        int length; // in pixels along the line, within 1
+        bool horizontal;
+    } lines[] = {{2, 20, 12, 20, 3, 20, true}, {20, 5, 20, 35, 6, 30, false}};
+    for (const auto& l : lines) {
+        context->clear(0xFF000000, true, true, false);
+        context->drawLine2D(0xFFFFFFFF, l.x0, l.y0, l.x1, l.y1, 3);
+        context->present();
+        int rows, columns;
+        litBox(windowRgb(surface().presented()), 64, 48, &rows, &columns);
+        EXPECT_EQ(l.thickness, l.horizontal ? rows : columns) << l.horizontal;
+        EXPECT_NEAR(l.length, l.horizontal ? columns : rows, 1) << l.horizontal;
+    }
+}
+
+TEST_F(GL2ContextDriver, ImageAtTwiceItsSizeMatchesATriangleFilterInside) {
+    const TempFolder dir;
+    const std::string picture = imgtest::makePng(dir.path("picture"), 20, 12, false);
+    lang::Ptr<gr::Image> image = context->createImage(picture.c_str());
+    context->clear(0xFF000000, true, true, false);
+    image->draw(context, 4, 4, 0, 0, 20, 12, 40, 24);
+    context->present();
+    const Bytes drawn = windowRgb(surface().presented());
+    const Bytes expected = convertOutput(
+        dir, "-size 64x48 xc:black \\( " + picture + " -filter Triangle -resize 200% \\) -geometry +4+4 -composite",
+        "rgb");
+    ASSERT_EQ(expected.size(), drawn.size());
+    // The outermost ring differs by edge handling (clamping against the padded texture); inside,
+    // llvmpipe's 8-bit filter weights round a step apart from ImageMagick's now and then.
+    Bytes inside, insideExpected;
+    for (int y = 5; y < 4 + 24 - 1; ++y) {
+        const long row = long((y * 64 + 5) * 3), end = long((y * 64 + 4 + 40 - 1) * 3);
+        inside.insert(inside.end(), drawn.begin() + row, drawn.begin() + end);
+        insideExpected.insert(insideExpected.end(), expected.begin() + row, expected.begin() + end);
+    }
+    EXPECT_LE(largestDifference(insideExpected, inside), 1);
+}
