@@ -384,3 +384,38 @@ TEST_F(GL2FakeContext, DestroyingTheContextDropsTheBatch) {
     context = nullptr;
     EXPECT_EQ(0, draws());
 }
+
+TEST(GL2RenderTarget, BindsTheTargetAndItsViewportThroughTheEntryPointsThereAre) {
+    const struct {
+        bool core;
+        bool ext;
+        const char* bind;
+    } cases[] = {{true, true, "glBindFramebuffer"}, {false, true, "glBindFramebufferEXT"}, {false, false, nullptr}};
+    for (const auto& c : cases) {
+        glfake::Profile profile;
+        profile.version30 = profile.arbFramebufferObject = c.core;
+        profile.framebufferObject = c.ext;
+        startDriver(profile);
+        lang::Ptr<GL_Context> context = new GL_Context(480, 320, Context::ORIENTATION_90, nullptr);
+        lang::Ptr<gr::Texture> target;
+        if (c.core)
+            target = context->createTexture(32, 16, 0, SurfaceFormat::A8B8G8R8, nullptr, 8);
+        glfake::clearCalls();
+        if (target) {
+            context->setRenderTarget(target);
+            // No turn on a target; the projection turns only for an oriented one (usage 8).
+            EXPECT_EQ(Lines({line("glBindFramebuffer(0x8d40, %u)",
+                                  static_cast<gr::GL_Texture*>(target.ptr())->framebuffer()),
+                             "glViewport(0, 0, 32, 16)"}),
+                      glfake::calls());
+            context->setOrthographicProjection();
+            EXPECT_NEAR(-1, (context->projectionTransform() * math::float4(1, 0, 0, 1)).y, 1e-6);
+            glfake::clearCalls();
+        }
+        context->setRenderTarget(nullptr);
+        const Lines expected = c.bind ? Lines({line("%s(0x8d40, 0)", c.bind), "glViewport(0, 0, 480, 320)"})
+                                      : Lines({"glViewport(0, 0, 480, 320)"});
+        EXPECT_EQ(expected, glfake::calls()) << (c.bind ? c.bind : "none");
+        target = nullptr;
+    }
+}
