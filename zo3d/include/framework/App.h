@@ -78,6 +78,9 @@ public:
     /** The name of a key code; "" outside the table. */
     static const char* toString(KeyType key);
 
+    /** The platform this application runs on. */
+    OSInterface* os() const { return m_os; }
+
     void quit(int exitCode);
     bool quitRequested() const { return m_quit; }
     int exitCode() const { return m_exitCode; }

@@ -1,0 +1,123 @@
+#include "GameLua.h"
+
+#include "Box2DAdapter.h"
+#include "Crypto.h"
+#include "GameKeys.h"
+
+#include <framework/App.h>
+#include <gr/Context.h>
+#include <lua/LuaException.h>
+#include <pf/DeviceID.h>
+
+GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState* lua, gr::Context* context)
+    : lua::LuaObject(lua),
+      m_app(app),
+      m_resources(resources),
+      m_context(context),
+      m_keyPressed(lua),
+      m_keyReleased(lua),
+      m_keyHold(lua),
+      m_cursor(lua),
+      m_deterministicPhysics(false),
+      m_multitouchSweep(lua),
+      m_multitouchZoom(lua),
+      m_world(nullptr),
+      m_objectsTable(lua),
+      m_clippedText(lua),
+      m_blockTable(lua),
+      m_worldScale(1.0f) {
+    GameKeys::scriptKey(m_scriptKey);
+    GameKeys::saveKey(m_saveKey);
+
+    registerFunctions();
+
+    setString("uniqueDeviceId", pf::DeviceID().getDeviceIDHash());
+    setNumber("screenWidth", static_cast<float>(m_context->width()));
+    setNumber("screenHeight", static_cast<float>(m_context->height()));
+
+    setTable("keyPressed", m_keyPressed);
+    setTable("keyReleased", m_keyReleased);
+    setTable("keyHold", m_keyHold);
+    setTable("cursor", m_cursor);
+    setTable("multitouchSweep", m_multitouchSweep);
+    setTable("multitouchZoom", m_multitouchZoom);
+    m_multitouchZoom.setNumber("zoomCoolingTime", -1.0f);
+    setTable("clippedText", m_clippedText);
+    setTable("objects", m_objectsTable);
+
+    m_world = Box2DAdapter::createWorld(b2Vec2(0.0f, 20.0f), this, this);
+
+    publishTable("highscores");
+    publishTable("settings");
+
+    m_videoPlayer = new pf::VideoPlayer();
+}
+
+GameLua::~GameLua() {
+    delete m_world;
+    m_videoPlayer = nullptr;
+    m_newsView = nullptr;
+    wipeKey(m_emptyKey);
+    wipeKey(m_saveKey);
+    wipeKey(m_scriptKey);
+    m_deadBlocks = lua::LuaTable();
+    m_blockTable = lua::LuaTable();
+    m_clippedText = lua::LuaTable();
+    m_objectsTable = lua::LuaTable();
+    m_multitouchZoom = lua::LuaTable();
+    m_multitouchSweep = lua::LuaTable();
+    m_cursor = lua::LuaTable();
+    m_keyHold = lua::LuaTable();
+    m_keyReleased = lua::LuaTable();
+    m_keyPressed = lua::LuaTable();
+}
+
+void GameLua::publishTable(const char* name) {
+    setTable(name, lua::LuaTable(state()));
+}
+
+GameLua::AppLink* GameLua::appLink() const {
+    return dynamic_cast<AppLink*>(m_app);
+}
+
+void GameLua::notBuilt(const char* name) {
+    throw lua::LuaException(lang::Format("{0}: not built yet", name));
+}
+
+// Zoom settings of the game application.
+
+void GameLua::setIsMultitouchMouseWheelSimulationEnabled(bool enabled) {
+    if (AppLink* link = appLink())
+        link->setWheelDuringGesture(enabled);
+}
+
+bool GameLua::doesMouseClickSetsTouchCount() {
+    return false;
+}
+
+void GameLua::enableSmoothZooming(bool enabled) {
+    if (AppLink* link = appLink())
+        link->setSmoothZoom(enabled);
+}
+
+void GameLua::setMaxWorldScale(float scale) {
+    if (AppLink* link = appLink())
+        link->setMaxZoom(scale);
+}
+
+void GameLua::setWorldScale(float scale) {
+    m_worldScale = scale;
+    if (AppLink* link = appLink()) {
+        link->setZoom(scale);
+        link->setPreviousZoom(scale);
+    }
+}
+
+// Physics callbacks: contacts come with the collision rules.
+
+void GameLua::BeginContact(b2Contact*) {
+}
+
+bool GameLua::ShouldCollide(b2Fixture*, b2Fixture*) {
+    return true;
+}

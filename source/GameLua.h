@@ -1,0 +1,244 @@
+#ifndef GAMELUA_H
+#define GAMELUA_H
+
+#include <box2d/box2d.h>
+
+#include <lang/Array.h>
+#include <lang/Ptr.h>
+#include <lang/String.h>
+#include <lua/LuaObject.h>
+#include <lua/LuaTable.h>
+#include <pf/VideoPlayer.h>
+#include <pf/VideoPlayerObserver.h>
+#include <pf/WebView.h>
+#include <pf/WebViewObserver.h>
+
+namespace framework {
+class App;
+}
+namespace game {
+class Resources;
+}
+namespace gr {
+class Context;
+}
+
+/**
+ * The script host: the one native object the game scripts reach. Its table is
+ * the scripts' environment, so every registered function is a plain global to
+ * them and every global they define lands here; "_G" is the interpreter's own
+ * global table and "this" the host table. It owns the physics world. It must
+ * die before its LuaState.
+ */
+class GameLua : public lua::LuaObject,
+                private b2ContactListener,
+                private b2ContactFilter,
+                private pf::VideoPlayerObserver,
+                private pf::WebViewObserver {
+public:
+    /**
+     * What the host needs of the game application beyond framework::App: its
+     * zoom and audio state. Found on the application by dynamic_cast; without
+     * it the zoom is 1, audio is off and the setters change nothing.
+     */
+    class AppLink {
+    public:
+        virtual float zoom() const = 0;
+        virtual float previousZoom() const = 0;
+        virtual bool audioActive() const = 0;
+        virtual void setZoom(float zoom) = 0;
+        virtual void setPreviousZoom(float zoom) = 0;
+        virtual void setMaxZoom(float zoom) = 0;
+        virtual void setSmoothZoom(bool smooth) = 0;
+        virtual void setWheelDuringGesture(bool enabled) = 0;
+
+    protected:
+        ~AppLink() = default;
+    };
+
+    /** The title of the news page, the one a load must report to count as loaded. */
+    static const char NEWS_TITLE[];
+
+    /**
+     * Builds the physics world, registers the script functions and publishes
+     * the host's tables and globals.
+     */
+    GameLua(framework::App* app, game::Resources* resources, lua::LuaState* lua, gr::Context* context);
+    ~GameLua() override;
+
+    /** Calls the scripts' "createStartUpAssets", then limits the clip counts of tracks 1 to 5 of the audio output. */
+    void createAssets();
+
+    b2World* world() const { return m_world; }
+    float worldScale() const { return m_worldScale; }
+    bool deterministicPhysics() const { return m_deterministicPhysics; }
+    /** The news view the scripts created, null when there is none. */
+    pf::WebView* newsView() const { return m_newsView; }
+
+    // Observers of the video player and the news view.
+    void videoPlayEnded() override;
+    void onUrlLoadCompleted(bool ok, const lang::String& title, pf::WebView* view) override;
+    int onLinkClicked(const lang::String& url, pf::WebView* view) override;
+    void callLuaFunction(const lang::String& name) override;
+
+    // The script functions, in registration order.
+    void requestExit();
+    void print(const lang::String& text);
+    void setBGColor(float, float, float);
+    void captureMouse(bool capture);
+    bool isMouseCaptured();
+    void setFullScreenMode(bool fullscreen);
+    void setResolution(float width, float height);
+    bool isInFullScreenMode();
+    void setIsMultitouchMouseWheelSimulationEnabled(bool enabled);
+    bool doesMouseClickSetsTouchCount();
+    void enableSmoothZooming(bool enabled);
+    void requestLatestVersionNumber();
+    void checkForUpdates();
+    void callVersionUpdater();
+    void createBox(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool, bool, float);
+    void createCircle(const lang::String&, const lang::String&, float, float, float, float, float, float, bool, bool, float);
+    void createPolygon(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool, bool, float);
+    int createJoint(lua::LuaState* lua);
+    int createJoints(lua::LuaState* lua);
+    void createThemeSprite(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool);
+    void removeThemeSprite(const lang::String&, float);
+    void modifyThemeSprite(const lang::String&, float, float, float, float, float, float);
+    void rotateThemeSprites(float);
+    void setThemeSprite(const lang::String&, const lang::String&, float);
+    void destroyJoint(const lang::String&);
+    int setJointParameters(lua::LuaState* lua);
+    void clearVertices();
+    void addVertex(float, float);
+    void applyImpulse(const lang::String&, float, float, float, float);
+    void applyForce(const lang::String&, float, float, float, float);
+    void setPosition(const lang::String&, float, float);
+    void setRotation(const lang::String&, float);
+    void setVelocity(const lang::String&, float, float);
+    void setAngularVelocity(const lang::String&, float);
+    float getAngularVelocity(const lang::String&);
+    float getVelocity(const lang::String&);
+    void setPhysicsSimulationScale(float);
+    void setPhysicsEnabled(bool);
+    bool isPhysicsEnabled();
+    void setTopLeft(float, float);
+    void setMaxWorldScale(float scale);
+    void removeObject(const lang::String&);
+    void setEditing(bool);
+    void setWorldScale(float scale);
+    void drawRect(float, float, float, float, float, float, float, float, bool);
+    void drawTexturedRect(const lang::String&, float, float, float, float, bool);
+    void removeJointsFromObject(const lang::String&);
+    int setRenderState(lua::LuaState* lua);
+    void loadLevel(const lang::String&);
+    void saveLevel(const lang::String&);
+    void saveLuaFile(const lang::String&, const lang::String&, bool);
+    void createDirectory(const lang::String& path);
+    bool checkDirectory(const lang::String& path);
+    void drawGameNative();
+    void drawBackgroundNative();
+    void drawLayer(float);
+    void drawLevelParticlesNative(float);
+    void drawMenuParticlesNative();
+    void updateMenuParticlesNative(float);
+    void setMenuParticlesScale(float);
+    void clearParticlesNative();
+    void enableInGameParticlesNative(bool);
+    void setSprite(const lang::String&, const lang::String&);
+    void setMaterial(const lang::String&, const lang::String&);
+    void setTexture(const lang::String&, const lang::String&);
+    void setTheme(const lang::String&);
+    void setSleeping(const lang::String&, bool);
+    void drawLine2D(float, float, float, float, float, float, float, float, float);
+    void drawCompoSprite(const lang::String&, float, float);
+    void throwException(const lang::String&);
+    void drawForegroundNative();
+    void setObjectParameter(const lang::String&, float, float);
+    void setCollisionEnabled(const lang::String&, bool);
+    void clipText(const lang::String&, const lang::String&, float);
+    void startNewTrajectory();
+    void addToTrajectory(float, float, float);
+    void addPuffToTrajectory(float, float, float);
+    void setLevelLimits(float, float, float, float);
+    void setParticleSystemLimits(float, float);
+    void goToTaskSwitcherLua();
+    void setGameOn(bool on);
+    bool checkForLuaFile(const lang::String&);
+    void initGameCenter();
+    void getLeaderboardScoresForPlayers();
+    void getLeaderboardScoresForRange(const lang::String& category, float first, float count);
+    void showLeaderboards();
+    void showAchievements();
+    void postHighscore(const lang::String& category, float score);
+    void unlockAchievement(const lang::String& id, const lang::String& title);
+    void showAdvertisement();
+    void hideAdvertisement();
+    void showVideoAdvertisement();
+    void requestVideoAd();
+    void requestAndShowVideo();
+    void requestAd();
+    void logFlurryEvent(const lang::String& event);
+    void logFlurryEventWithParam(const lang::String& event, const lang::String& key, const lang::String& value);
+    void logFlurryEventWithParams(const lang::String& event, const lang::String& parameters);
+    void enableiAds();
+    void disableiAds();
+    void requestInterstitial();
+    void showInterstitial();
+    void createZarmoNews(float x, float y, float width, float height);
+    void destroyZarmoNews();
+    void loadZarmoNewsContent(const lang::String& url);
+    void reloadZarmoNewsContent();
+    void showZarmoNews();
+    void hideZarmoNews();
+    void playVideo(const lang::String& name);
+    float getAngle(const lang::String&);
+    int getIntersectingObjects(lua::LuaState* lua);
+    int getRayCastedObjects(lua::LuaState* lua);
+    void checkJointLimits(const lang::String&);
+    int getWorldPoint(lua::LuaState* lua);
+    int getLocalPoint(lua::LuaState* lua);
+    void printGlobals();
+    int setGameParameters(lua::LuaState* lua);
+    int loadLuaFileToObject(lua::LuaState* lua);
+
+private:
+    framework::App* m_app;
+    game::Resources* m_resources;
+    gr::Context* m_context;
+    lua::LuaTable m_keyPressed;
+    lua::LuaTable m_keyReleased;
+    lua::LuaTable m_keyHold;
+    lua::LuaTable m_cursor;
+    bool m_deterministicPhysics;
+    lua::LuaTable m_multitouchSweep;
+    lua::LuaTable m_multitouchZoom;
+    b2World* m_world;
+    lua::LuaTable m_objectsTable;
+    lua::LuaTable m_clippedText;
+    lua::LuaTable m_blockTable;
+    lua::LuaTable m_deadBlocks;
+    float m_worldScale;
+    lang::Array<unsigned char> m_emptyKey;
+    lang::Array<unsigned char> m_saveKey;
+    lang::Array<unsigned char> m_scriptKey;
+    lang::Ptr<pf::WebView> m_newsView;
+    lang::Ptr<pf::VideoPlayer> m_videoPlayer;
+
+    GameLua(const GameLua&) = delete;
+    GameLua& operator=(const GameLua&) = delete;
+
+    /** The application's zoom and audio state, null when it has none. */
+    AppLink* appLink() const;
+    void registerFunctions();
+    /** Publishes a new empty table under name. */
+    void publishTable(const char* name);
+
+    // Physics callbacks.
+    void BeginContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+    /** @exception lua::LuaException "{name}: not built yet". */
+    [[noreturn]] static void notBuilt(const char* name);
+};
+
+#endif

@@ -1,0 +1,86 @@
+#include "GameLuaFixture.h"
+
+#include <audio/AudioConfiguration.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+
+void RecordingOS::loadShaders(const lang::String& path, bool reload) {
+    calls.push_back(std::string("loadShaders ") + path.c_str());
+}
+
+lang::String RecordingOS::getDefaultDataPath() {
+    return dataPath.c_str();
+}
+
+void RecordingOS::setResolution(int width, int height) {
+    calls.push_back("setResolution " + std::to_string(width) + " " + std::to_string(height));
+}
+
+void RecordingOS::setOrientation(gr::Context::OrientationType orientation) {
+    calls.push_back("setOrientation " + std::to_string(orientation));
+}
+
+void RecordingOS::allowSleep(bool allow) {
+    calls.push_back(allow ? "allowSleep true" : "allowSleep false");
+}
+
+bool RecordingOS::isSilentProfile() {
+    return false;
+}
+
+void RecordingOS::startUpdate() {
+    calls.push_back("startUpdate");
+}
+
+void RecordingOS::stopUpdate() {
+    calls.push_back("stopUpdate");
+}
+
+void RecordingOS::setFullscreen(bool on) {
+    calls.push_back(on ? "setFullscreen true" : "setFullscreen false");
+    fullscreen = on;
+}
+
+bool RecordingOS::isFullscreen() const {
+    return fullscreen;
+}
+
+void RecordingOS::captureMouse(bool capture) {
+    calls.push_back(capture ? "captureMouse true" : "captureMouse false");
+    mouseCaptured = capture;
+}
+
+bool RecordingOS::isMouseCaptured() const {
+    return mouseCaptured;
+}
+
+void RecordingOS::setCursor(const lang::String& name) {
+    calls.push_back(std::string("setCursor ") + name.c_str());
+}
+
+GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState()) {
+    os.dataPath = data.path();
+    io::AppDataInputStream::setRootPath(user.path().c_str());
+    io::AppDataOutputStream::setRootPath(user.path().c_str());
+    resources.reset(new game::Resources(&context));
+    if (withAudio) {
+        audio::AudioConfiguration config;
+        config.channels = 1;
+        config.bitsPerSample = 16;
+        config.samplesPerSecond = 22050;
+        resources->createAudioOutput(config);
+        resources->startAudioOutput();
+    }
+    host.reset(new GameLua(&app, resources.get(), lua, &context));
+}
+
+GameLuaFixture::~GameLuaFixture() {
+    host.reset();
+    resources.reset();
+    io::AppDataInputStream::setRootPath("");
+    io::AppDataOutputStream::setRootPath("");
+}
+
+void GameLuaFixture::run(const std::string& text) {
+    lua->compile(text.c_str(), static_cast<int>(text.size()), "test", host.get());
+}

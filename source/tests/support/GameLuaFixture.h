@@ -1,0 +1,95 @@
+#ifndef ZO_GAME_TESTS_GAMELUAFIXTURE_H
+#define ZO_GAME_TESTS_GAMELUAFIXTURE_H
+
+#include "../../../zo-core/tests/TempFolder.h"
+#include "../../../zo3d/tests/support/DebugCapture.h"
+#include "../../../zo3d/tests/support/NullContext.h"
+
+#include <GameLua.h>
+
+#include <framework/App.h>
+#include <framework/OSInterface.h>
+#include <game/Resources.h>
+#include <lang/Ptr.h>
+#include <lua/LuaState.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The platform, recording each call as one line ("setResolution 1023 767"). */
+class RecordingOS : public framework::OSInterface {
+public:
+    std::vector<std::string> calls;
+    std::string dataPath;
+    bool fullscreen = false;
+    bool mouseCaptured = false;
+
+    void loadShaders(const lang::String& path, bool reload) override;
+    lang::String getDefaultDataPath() override;
+    void setResolution(int width, int height) override;
+    void setOrientation(gr::Context::OrientationType orientation) override;
+    void allowSleep(bool allow) override;
+    bool isSilentProfile() override;
+    void startUpdate() override;
+    void stopUpdate() override;
+    void setFullscreen(bool fullscreen) override;
+    bool isFullscreen() const override;
+    void captureMouse(bool capture) override;
+    bool isMouseCaptured() const override;
+    void setCursor(const lang::String& name) override;
+};
+
+/** The game application as the host sees it: zoom state it is told, audio off unless set. */
+class TestApp : public framework::App, public GameLua::AppLink {
+public:
+    float appZoom = 1.0f;
+    float appPreviousZoom = 1.0f;
+    float maxZoom = 0.0f;
+    bool smoothZoom = true;
+    bool wheelDuringGesture = true;
+    bool audio = false;
+
+    explicit TestApp(framework::OSInterface* os) : framework::App(os) {}
+
+    void update(float, gr::Context*, int) override {}
+
+    float zoom() const override { return appZoom; }
+    float previousZoom() const override { return appPreviousZoom; }
+    bool audioActive() const override { return audio; }
+    void setZoom(float zoom) override { appZoom = zoom; }
+    void setPreviousZoom(float zoom) override { appPreviousZoom = zoom; }
+    void setMaxZoom(float zoom) override { maxZoom = zoom; }
+    void setSmoothZoom(bool smooth) override { smoothZoom = smooth; }
+    void setWheelDuringGesture(bool enabled) override { wheelDuringGesture = enabled; }
+};
+
+/**
+ * A script host over a headless world: an interpreter, the registry over the
+ * null rendering context (with a started silent audio output when asked), the
+ * test application and platform, fresh data and per-user folders, and the
+ * debug lines. A case whose script raised an error needs a fresh fixture.
+ */
+class GameLuaFixture {
+public:
+    TempFolder data;
+    TempFolder user;
+    RecordingOS os;
+    TestApp app;
+    NullContext context;
+    lang::Ptr<lua::LuaState> lua;
+    std::unique_ptr<game::Resources> resources;
+    DebugCapture debug;
+    std::unique_ptr<GameLua> host;
+
+    explicit GameLuaFixture(bool withAudio = false);
+    ~GameLuaFixture();
+
+    GameLuaFixture(const GameLuaFixture&) = delete;
+    GameLuaFixture& operator=(const GameLuaFixture&) = delete;
+
+    /** Runs Lua text with the host table as its environment. @exception lua::LuaException */
+    void run(const std::string& text);
+};
+
+#endif
