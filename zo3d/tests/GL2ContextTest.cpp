@@ -419,3 +419,10 @@ TEST(GL2RenderTarget, BindsTheTargetAndItsViewportThroughTheEntryPointsThereAre)
         target = nullptr;
     }
 }
+
+TEST_F(GL2FakeContext, ImageSidesAbove2To30AreRefusedByTheTexture) {
+    // The padded side does not wrap to a small or negative number: the texture refuses it.
+    EXPECT_NE(NOTHING,
+              thrownMessage([this] { context->createImage((1 << 30) + 1, 30, 0, SurfaceFormat::A8B8G8R8, nullptr); }));
+    EXPECT_EQ(0, context->textures().size());
+}

@@ -3,15 +3,24 @@
 #include <gr/gl/GL_Context.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace gr {
+
+namespace {
+
+/** The padded side; above 2^30 it stays beyond any maximum, so the texture refuses it. */
+int textureSide(int side) {
+    const uint32_t padded = GL_Image::nextPowerOfTwo(uint32_t(side));
+    return padded > uint32_t(INT_MAX) ? INT_MAX : int(padded);
+}
+
+} // namespace
 
 GL_Image::GL_Image(GL_Context* context, int width, int height, int mipLevels, const SurfaceFormat& format,
                    Palette* palette)
     : m_context(context), m_width(width), m_height(height) {
-    // Unsigned, so a side above 2^30 wraps to 0 rather than overflowing; the texture refuses the size.
-    m_texture = context->createTexture(int(nextPowerOfTwo(uint32_t(width))), int(nextPowerOfTwo(uint32_t(height))),
-                                       mipLevels, format, palette, 0);
+    m_texture = context->createTexture(textureSide(width), textureSide(height), mipLevels, format, palette, 0);
 }
 
 GL_Image::~GL_Image() {
