@@ -2,15 +2,20 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+#             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [LEAVE_OUT <gtest filter>])
 # One GoogleTest executable; each TEST becomes a CTest test carrying the labels,
-# the environment and the timeout.
+# the environment and the timeout. LEAVE_OUT names the cases that only a CTest
+# test of their own runs (on a display of their own, say).
 function(zo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(filter)
+  if(ARG_LEAVE_OUT)
+    set(filter TEST_FILTER "-${ARG_LEAVE_OUT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter})
   # gtest_discover_tests flattens its PROPERTIES, so lists (labels, environment)
   # cannot pass through it; set them on the discovered tests (listed in
   # ${name}_TESTS) afterwards.
