@@ -36,10 +36,17 @@ bool isWord(const char* s, const char* const (&words)[4]) {
     return std::any_of(std::begin(words), std::end(words), [s](const char* w) { return std::strcmp(s, w) == 0; });
 }
 
-// Pair order between a stored key and a wanted key of n bytes.
-int compareKey(const lang::String& key, const char* wanted, size_t n) {
+const size_t PREFIX_BYTES = 16;
+
+// Pair order between a stored key and a wanted key of n bytes whose zero-padded
+// prefixes are equal. Keys hold no zero byte, so a key shorter than the prefix
+// then equals the other; else both are longer and only the bytes after the
+// prefix can differ.
+int compareTail(const lang::String& key, const char* wanted, size_t n) {
     const size_t length = static_cast<size_t>(key.length());
-    const int c = std::memcmp(key.c_str(), wanted, std::min(length, n));
+    if (length < PREFIX_BYTES)
+        return 0;
+    const int c = std::memcmp(key.c_str() + PREFIX_BYTES, wanted + PREFIX_BYTES, std::min(length, n) - PREFIX_BYTES);
     if (c != 0)
         return c;
     return length < n ? -1 : (length > n ? 1 : 0);
@@ -155,8 +162,8 @@ void PropertyParser::reset(const lang::String& text, const lang::String& name) {
 }
 
 PropertyParser::KeyPrefix PropertyParser::prefixOf(const char* key, size_t n) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, key, std::min<size_t>(n, 16));
+    unsigned char bytes[PREFIX_BYTES] = {};
+    std::memcpy(bytes, key, std::min(n, PREFIX_BYTES));
     return {bigEndian64(bytes), bigEndian64(bytes + 8)};
 }
 
@@ -168,7 +175,8 @@ void PropertyParser::sortPairs() {
 }
 
 // The first pair not smaller than the key, by binary search; prefixes decide
-// unless they are equal.
+// unless they are equal. The steps select without branching on the order,
+// which a search cannot predict.
 const PropertyParser::Pair* PropertyParser::find(const char* key) const {
     const size_t n = std::strlen(key);
     const KeyPrefix wanted = prefixOf(key, n);
@@ -176,18 +184,20 @@ const PropertyParser::Pair* PropertyParser::find(const char* key) const {
     int count = m_pairs.size();
     while (count > 0) {
         const int half = count / 2;
-        const KeyPrefix& p = m_prefixes[first + half];
-        const bool less = p.high != wanted.high ? p.high < wanted.high
-                          : p.low != wanted.low ? p.low < wanted.low
-                                                : compareKey(m_pairs[first + half].key, key, n) < 0;
-        if (less) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
+        const int middle = first + half;
+        const KeyPrefix& p = m_prefixes[middle];
+        const bool sameHigh = p.high == wanted.high;
+        bool less = (p.high < wanted.high) | (sameHigh & (p.low < wanted.low));
+        if (sameHigh & (p.low == wanted.low))
+            less = compareTail(m_pairs[middle].key, key, n) < 0;
+        first = less ? middle + 1 : first;
+        count = less ? count - half - 1 : half;
     }
-    return first < m_pairs.size() && compareKey(m_pairs[first].key, key, n) == 0 ? &m_pairs[first] : nullptr;
+    if (first == m_pairs.size())
+        return nullptr;
+    const KeyPrefix& p = m_prefixes[first];
+    return p.high == wanted.high && p.low == wanted.low && compareTail(m_pairs[first].key, key, n) == 0 ? &m_pairs[first]
+                                                                                                         : nullptr;
 }
 
 bool PropertyParser::get(const char* key, lang::Array<char>& out) const {
