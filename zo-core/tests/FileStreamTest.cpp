@@ -173,6 +173,42 @@ TEST(FileStreamTest, BundleEntryCannotBeLeft) {
     EXPECT_EQ(100, in.available());
 }
 
+// Entries on and around the block boundaries, read in pieces smaller and larger than
+// a block, and the same bytes through a plain file and through a device.
+TEST(FileStreamTest, ReadsInPiecesGiveTheFileBytes) {
+    TempFolder folder;
+    const std::string bytes = pattern(20000);
+    const std::string bundleFile = folder.write("data.bnd", bytes);
+    const struct {
+        int offset;
+        int size;
+    } entries[] = {{0, 20000}, {1, 100}, {4095, 2}, {4096, 9000}, {4097, 4096}, {8191, 11809}, {19999, 1}, {12000, 0}};
+    const int pieces[] = {1, 7, 4095, 4096, 5000};
+    for (const auto& e : entries) {
+        io::FileBundle bundle;
+        bundle.addFile("e", bundleFile.c_str(), e.offset, e.size);
+        BundleInstalled installed(&bundle);
+        for (int piece : pieces) {
+            io::FileInputStream in("e");
+            std::string got;
+            for (std::string s; !(s = readAll(in, piece)).empty();)
+                got += s;
+            EXPECT_EQ(bytes.substr(e.offset, e.size), got) << e.offset << " " << piece;
+            EXPECT_TRUE(in.seek(e.size / 2, io::InputStream::SEEKMODE_SET));
+            EXPECT_EQ(bytes.substr(e.offset + e.size / 2, e.size - e.size / 2), readAll(in, e.size)) << e.offset;
+        }
+    }
+    for (int piece : pieces) {
+        io::FileInputStream in(bundleFile.c_str());
+        EXPECT_EQ(bytes.substr(0, piece), readAll(in, piece));
+        EXPECT_EQ(piece, in.skip(piece));
+        EXPECT_EQ(bytes.substr(2 * piece, 3), readAll(in, 3)) << piece;
+        EXPECT_EQ(20000 - 2 * piece - 3, in.available()) << piece;
+    }
+    io::FileInputStream zeros("/dev/zero");
+    EXPECT_EQ(std::string(9000, 0), readAll(zeros, 9000));
+}
+
 TEST(FileStreamTest, OutputReplacesTheFileWhenDone) {
     TempFolder folder;
     const std::string file = folder.write("save.lua", "old contents");

@@ -4,6 +4,7 @@
 #include <io/InputStream.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace io {
 
@@ -34,6 +35,7 @@ private:
     static lang::String m_rootPath;
 
     FILE* m_file;
+    std::unique_ptr<char[]> m_buffer; // the file's stdio buffer, freed after it is closed
     lang::String m_name;
 };
 

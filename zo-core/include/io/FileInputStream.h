@@ -4,6 +4,7 @@
 #include <io/InputStream.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace io {
 
@@ -38,6 +39,7 @@ public:
 
 private:
     FILE* m_file;
+    std::unique_ptr<char[]> m_buffer; // the file's stdio buffer, freed after it is closed
     lang::String m_name;
     int m_bundleOffset;
     int m_entrySize;

@@ -12,7 +12,7 @@ void AppDataInputStream::setRootPath(const lang::String& path) {
 }
 
 AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullptr), m_name(PathName(m_rootPath, name).toString()) {
-    m_file = StdioFile::openForReading(m_name, m_name);
+    m_file = StdioFile::openForReading(m_name, m_name, m_buffer);
 }
 
 AppDataInputStream::~AppDataInputStream() {

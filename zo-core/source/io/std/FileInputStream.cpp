@@ -18,8 +18,8 @@ FileInputStream::FileInputStream(const lang::String& name) :
         m_bundleOffset = sm_fileBundle->getOffset(name);
         m_entrySize = m_left = sm_fileBundle->getSize(name);
     }
-    m_file = StdioFile::openForReading(path, name);
-    if (m_bundleOffset > 0 && std::fseek(m_file, m_bundleOffset, SEEK_SET) != 0) {
+    m_file = StdioFile::openForReading(path, name, m_buffer);
+    if (m_bundleOffset > 0 && !StdioFile::startAt(m_file, m_bundleOffset)) {
         std::fclose(m_file);
         lang::throwError(IOException(lang::Format("Failed to seek {0}", name)));
     }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace io {
 
@@ -20,22 +22,30 @@ lang::String shortened(const lang::String& name) {
     return lang::String("... ") + lang::String().assign(name, name.length() - TAIL, TAIL);
 }
 
-bool isFolder(FILE* file) {
-    struct stat st;
-    return fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 } // namespace
 
-FILE* StdioFile::openForReading(const lang::String& path, const lang::String& shownName) {
+FILE* StdioFile::openForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file && isFolder(file)) {
-        std::fclose(file);
-        file = nullptr;
+    struct stat st;
+    if (file && fstat(fileno(file), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            std::fclose(file);
+            file = nullptr;
+        } else if (S_ISREG(st.st_mode)) {
+            // The size stdio would pick from the same figures; without memory stdio allocates its own.
+            const size_t size = st.st_blksize > 0 && st.st_blksize < BUFSIZ ? st.st_blksize : BUFSIZ;
+            buffer.reset(new (std::nothrow) char[size]);
+            if (buffer)
+                std::setvbuf(file, buffer.get(), _IOFBF, size);
+        }
     }
     if (!file)
         lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
     return file;
+}
+
+bool StdioFile::startAt(FILE* file, long offset) {
+    return lseek(fileno(file), offset, SEEK_SET) == offset;
 }
 
 int StdioFile::read(FILE* file, void* data, int size, const lang::String& name) {

@@ -4,17 +4,29 @@
 #include <io/InputStream.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace io {
 
 /** The stdio steps that the file input streams share, with their failure messages. */
 class StdioFile {
 public:
+    /** Storage of a stream's stdio buffer, released after the stream is closed. */
+    using Buffer = std::unique_ptr<char[]>;
+
     /**
-     * Opens path with mode "rb"; folders are refused.
+     * Opens path with mode "rb"; folders are refused. A regular file gets its
+     * stdio buffer, of the size stdio would choose, from buffer: the system
+     * already answered the folder question with that size.
      * @exception IOException "Failed to open {0}" naming shownName, shortened to 128 characters.
      */
-    static FILE* openForReading(const lang::String& path, const lang::String& shownName);
+    static FILE* openForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer);
+
+    /**
+     * Moves a file that has not been read yet to offset from its start,
+     * straight on its descriptor: stdio would first read from the block boundary.
+     */
+    static bool startAt(FILE* file, long offset);
 
     /**
      * One fread of up to size bytes; a short read is an error only when the
