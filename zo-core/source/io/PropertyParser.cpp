@@ -175,8 +175,7 @@ void PropertyParser::sortPairs() {
 }
 
 // The first pair not smaller than the key, by binary search; prefixes decide
-// unless they are equal. The steps select without branching on the order,
-// which a search cannot predict.
+// unless they are equal.
 const PropertyParser::Pair* PropertyParser::find(const char* key) const {
     const size_t n = std::strlen(key);
     const KeyPrefix wanted = prefixOf(key, n);
@@ -184,14 +183,16 @@ const PropertyParser::Pair* PropertyParser::find(const char* key) const {
     int count = m_pairs.size();
     while (count > 0) {
         const int half = count / 2;
-        const int middle = first + half;
-        const KeyPrefix& p = m_prefixes[middle];
-        const bool sameHigh = p.high == wanted.high;
-        bool less = (p.high < wanted.high) | (sameHigh & (p.low < wanted.low));
-        if (sameHigh & (p.low == wanted.low))
-            less = compareTail(m_pairs[middle].key, key, n) < 0;
-        first = less ? middle + 1 : first;
-        count = less ? count - half - 1 : half;
+        const KeyPrefix& p = m_prefixes[first + half];
+        const bool less = p.high != wanted.high ? p.high < wanted.high
+                          : p.low != wanted.low ? p.low < wanted.low
+                                                : compareTail(m_pairs[first + half].key, key, n) < 0;
+        if (less) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
     }
     if (first == m_pairs.size())
         return nullptr;
