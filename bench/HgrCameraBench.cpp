@@ -76,13 +76,19 @@ void CameraRender(benchmark::State& state) {
 }
 BENCHMARK(CameraRender)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-/** The six planes of the default frustum at the origin, as glm vectors. */
+/** The six planes of the default frustum at the origin. */
+struct DefaultPlanes {
+    math::float4 p[6];
+
+    DefaultPlanes() { hgr::ViewFrustum().getPlanes(math::float3x4(1), p); }
+};
+
+/** The same planes as glm vectors. */
 std::vector<glm::vec4> glmPlanes() {
-    math::float4 planes[6];
-    hgr::ViewFrustum().getPlanes(math::float3x4(1), planes);
+    const DefaultPlanes planes;
     std::vector<glm::vec4> out;
-    for (const math::float4& p : planes)
-        out.emplace_back(p.x, p.y, p.z, p.w);
+    for (int i = 0; i < 6; ++i)
+        out.emplace_back(planes.p[i].x, planes.p[i].y, planes.p[i].z, planes.p[i].w);
     return out;
 }
 
@@ -135,14 +141,13 @@ std::vector<math::float3> centres() {
 
 void TestAABox(benchmark::State& state) {
     const std::vector<math::float3> boxes = centres();
-    math::float4 planes[6];
-    hgr::ViewFrustum().getPlanes(math::float3x4(1), planes);
+    const DefaultPlanes planes;
     const math::float3 half(0.5f, 0.5f, 0.5f);
     for (auto _ : state) {
         int visible = 0;
         int lastPlane = 0;
         for (const math::float3& c : boxes)
-            visible += hgr::ViewFrustum::testAABox(c - half, c + half, planes, lastPlane);
+            visible += hgr::ViewFrustum::testAABox(c - half, c + half, planes.p, lastPlane);
         benchmark::DoNotOptimize(visible);
     }
     state.SetItemsProcessed(state.iterations() * BOXES);
@@ -182,14 +187,13 @@ void TestOBox(benchmark::State& state) {
     std::vector<math::float3x4> boxes;
     for (const math::float3& centre : centres())
         boxes.emplace_back(turn, centre);
-    math::float4 planes[6];
-    hgr::ViewFrustum().getPlanes(math::float3x4(1), planes);
+    const DefaultPlanes planes;
     const math::float3 half(0.5f, 0.5f, 0.5f);
     for (auto _ : state) {
         int visible = 0;
         int lastPlane = 0;
         for (const math::float3x4& tm : boxes)
-            visible += hgr::ViewFrustum::testOBox(tm, half * -1, half, planes, lastPlane);
+            visible += hgr::ViewFrustum::testOBox(tm, half * -1, half, planes.p, lastPlane);
         benchmark::DoNotOptimize(visible);
     }
     state.SetItemsProcessed(state.iterations() * BOXES);
