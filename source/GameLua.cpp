@@ -25,7 +25,22 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
       m_objectsTable(lua),
       m_clippedText(lua),
       m_blockTable(lua),
-      m_worldScale(1.0f) {
+      m_worldScale(1.0f),
+      m_bgColor(0xFFFFFFFFu),
+      m_snapshotIndex(0),
+      // Rolling clip ids read before the scripts' first rolling sound starts name no clip.
+      m_rockRollingClip(-1),
+      m_woodRollingClip(-1),
+      m_lightRollingClip(-1),
+      m_physicsScale(1.0f),
+      m_physicsEnabled(false),
+      m_editing(false),
+      m_ready(false),
+      m_topLeft(0.0f, 0.0f),
+      m_accumulator(0.0f),
+      m_levelMinX(0),
+      m_levelMaxX(0),
+      m_levelMinY(0) {
     GameKeys::scriptKey(m_scriptKey);
     GameKeys::saveKey(m_saveKey);
 
@@ -54,6 +69,9 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 }
 
 GameLua::~GameLua() {
+    m_vozuv.destroy();
+    m_characters.destroy();
+    m_objects.destroy();
     delete m_world;
     m_videoPlayer = nullptr;
     m_newsView = nullptr;

@@ -3,7 +3,12 @@
 
 #include <box2d/box2d.h>
 
+#include <game/CompoSprite.h>
+#include <game/Sprite.h>
+#include <game/SpriteSheet.h>
 #include <lang/Array.h>
+#include <lang/Hashtable.h>
+#include <lang/Object.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
 #include <lua/LuaObject.h>
@@ -12,6 +17,7 @@
 #include <pf/VideoPlayerObserver.h>
 #include <pf/WebView.h>
 #include <pf/WebViewObserver.h>
+#include <math/float2.h>
 
 namespace framework {
 class App;
@@ -56,6 +62,78 @@ public:
         ~AppLink() = default;
     };
 
+    /** One of the two physics poses the drawn pose is interpolated between. */
+    struct Pose {
+        float x;
+        float y;
+        float angle;
+    };
+
+    /**
+     * A physics object: its body, the picture it is drawn with and what the
+     * frame keeps for it. Counted, so that a frame pass walking the objects
+     * keeps a record alive while a script callback removes it; the picture is
+     * held too, so a sheet the scripts release stays drawable.
+     */
+    struct RenderObjectData : public lang::Object {
+        lang::String m_name;
+        lua::LuaTable m_record;
+        /** Null once removeObject destroyed it. */
+        b2Body* m_body = nullptr;
+        lang::String m_spriteName;
+        lang::Ptr<game::Sprite> m_sprite;
+        /** The sheet m_sprite draws through. */
+        lang::Ptr<game::SpriteSheet> m_spriteSheet;
+        lang::Ptr<game::CompoSprite> m_compoSprite;
+        Pose m_snapshot[2] = {};
+        /** -1 for boxes and polygons. */
+        float m_radius = -1.0f;
+        float m_width = 0.0f;
+        float m_height = 0.0f;
+        float m_x = 0.0f;
+        float m_y = 0.0f;
+        float m_angle = 0.0f;
+        float m_scaleX = 1.0f;
+        float m_scaleY = 1.0f;
+        float m_baseScaleX = 1.0f;
+        float m_baseScaleY = 1.0f;
+        bool m_isCompoSprite = false;
+        bool m_mirrored = false;
+        bool m_mirrorByDirection = false;
+        bool m_upright = false;
+        bool m_noBirdBumpWobble = false;
+        bool m_ignoredByMotionChecks = false;
+        bool m_getsUp = false;
+        bool m_passThrough = false;
+        bool m_collisionEnabled = false;
+        bool m_gettingUp = false;
+        float m_gettingUpTimer = 0.0f;
+        bool m_isBird = false;
+        bool m_isCircle = false;
+        bool m_isCharacter = false;
+        bool m_animatedByScript = false;
+        /** 0 none, then 1 to 6 in the order of setMaterial's names. */
+        int m_materialType = 0;
+        bool m_velocityQueued = false;
+        float m_queuedVelocityX = 0.0f;
+        float m_queuedVelocityY = 0.0f;
+        float m_z = 0.0f;
+        bool m_wasAwake = false;
+        bool m_destroyTimerActive = false;
+        float m_destroyTimer = 0.0f;
+        bool m_wobbling = false;
+        float m_wobbleTime = 0.0f;
+        float m_wobbleAmplitude = 0.0f;
+        float m_wobbleStart = 0.0f;
+        float m_wobbleSpeed = 0.0f;
+        float m_wobbleStrength = 0.0f;
+    };
+
+    typedef lang::Hashtable<lang::String, lang::Ptr<RenderObjectData> > ObjectTable;
+    /** Records of m_objects by name, not owned. */
+    typedef lang::Hashtable<lang::String, RenderObjectData*> RecordTable;
+    typedef lang::Hashtable<int, lang::Array<lang::String> > ZOrderTable;
+
     /** The title of the news page, the one a load must report to count as loaded. */
     static const char NEWS_TITLE[];
 
@@ -72,6 +150,32 @@ public:
     b2World* world() const { return m_world; }
     float worldScale() const { return m_worldScale; }
     bool deterministicPhysics() const { return m_deterministicPhysics; }
+    /** Every physics object by name, in the order the frame visits them. */
+    const ObjectTable& objects() const { return m_objects; }
+    /** The birds made as circles. */
+    const RecordTable& vozuv() const { return m_vozuv; }
+    const RecordTable& characters() const { return m_characters; }
+    /** Object names to draw by integer z order, in creation order within one. */
+    const ZOrderTable& zOrder() const { return m_zOrder; }
+
+    /**
+     * The frame: audio, screen, zoom and touches for the scripts, the physics
+     * sub-steps, the per-object bookkeeping, rolling sounds and the scripts'
+     * "update". A script error ends the frame where it happened.
+     */
+    void update(float dt);
+    /** The scripts' "draw". */
+    void draw();
+    /** "gameResumed" or "gamePaused", once the game logic is ready. */
+    void activate(bool active);
+    /** The colour the frame is cleared with. */
+    unsigned int getBGColor() const { return m_bgColor; }
+
+    /** The object's body; null, with a debug line, for an unknown name. */
+    b2Body* getBody(const lang::String& name);
+    /** The name of the object with that body; empty when none has it. */
+    lang::String getBodyName(const b2Body* body) const;
+
     /** The news view the scripts created, null when there is none. */
     pf::WebView* newsView() const { return m_newsView; }
 
@@ -96,9 +200,13 @@ public:
     void requestLatestVersionNumber();
     void checkForUpdates();
     void callVersionUpdater();
-    void createBox(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool, bool, float);
-    void createCircle(const lang::String&, const lang::String&, float, float, float, float, float, float, bool, bool, float);
-    void createPolygon(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool, bool, float);
+    void createBoxLua(const lang::String& name, const lang::String& sprite, float x, float y, float width, float height,
+                      float density, float friction, float restitution, bool collisionEnabled, bool isBird, float z);
+    void createCircleLua(const lang::String& name, const lang::String& sprite, float x, float y, float radius,
+                         float density, float friction, float restitution, bool collisionEnabled, bool isBird, float z);
+    void createPolygonLua(const lang::String& name, const lang::String& sprite, float x, float y, float width,
+                          float height, float density, float friction, float restitution, bool collisionEnabled,
+                          bool isBird, float z);
     int createJoint(lua::LuaState* lua);
     int createJoints(lua::LuaState* lua);
     void createThemeSprite(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool);
@@ -223,6 +331,25 @@ private:
     lang::Array<unsigned char> m_scriptKey;
     lang::Ptr<pf::WebView> m_newsView;
     lang::Ptr<pf::VideoPlayer> m_videoPlayer;
+    unsigned int m_bgColor;
+    int m_snapshotIndex;
+    lang::Array<math::float2> m_vertices;
+    int m_rockRollingClip;
+    int m_woodRollingClip;
+    int m_lightRollingClip;
+    ObjectTable m_objects;
+    ZOrderTable m_zOrder;
+    RecordTable m_vozuv;
+    RecordTable m_characters;
+    float m_physicsScale;
+    bool m_physicsEnabled;
+    bool m_editing;
+    bool m_ready;
+    math::float2 m_topLeft;
+    float m_accumulator;
+    int m_levelMinX;
+    int m_levelMaxX;
+    int m_levelMinY;
 
     GameLua(const GameLua&) = delete;
     GameLua& operator=(const GameLua&) = delete;
@@ -232,6 +359,50 @@ private:
     void registerFunctions();
     /** Publishes a new empty table under name. */
     void publishTable(const char* name);
+
+    /** What the per-object pass of a frame found. */
+    struct FrameMotion {
+        bool moving = false;
+        bool awake = false;
+        bool movingZeroTolerance = false;
+        float woodVolume = 0.0f;
+        float rockVolume = 0.0f;
+        float lightVolume = 0.0f;
+    };
+
+    /** The record of the name; null, with a debug line, for an unknown one. */
+    RenderObjectData* findObject(const lang::String& name);
+    /** The script record objects.world[name]. @exception lua::LuaException when either is no table. */
+    lua::LuaTable worldRecord(const lang::String& name) const;
+
+    // Creating objects: the body with its one fixture tied to the record.
+    struct ObjectSpec;
+    void createObject(const ObjectSpec& spec);
+    b2Body* createBox(RenderObjectData* record, float x, float y, float width, float height, float density,
+                      float friction, float restitution);
+    b2Body* createCircle(RenderObjectData* record, float x, float y, float radius, float density, float friction,
+                         float restitution);
+    b2Body* createPolygon(RenderObjectData* record, float x, float y, float density, float friction,
+                          float restitution);
+    /** The convex hull of the vertex list (3 to 8 finite points); false when it has no area. */
+    bool polygonShape(b2PolygonShape& shape) const;
+    b2Body* createBody(RenderObjectData* record, b2BodyType type, float x, float y, const b2Shape& shape,
+                       float density, float friction, float restitution);
+    void resolveSprite(RenderObjectData* record, const lang::String& sprite, bool polygon);
+
+    // Steps of the frame.
+    void startAudioAsAsked();
+    void publishZoom();
+    void publishTouches();
+    void stepWorld(float dt);
+    void takeSnapshot();
+    void interpolatePoses();
+    void runDestroyTimers(float dt);
+    void processObjects(float dt, FrameMotion& motion);
+    /** Stops at the first callback that removed the object. */
+    void processObject(RenderObjectData& r, int k, float dt, FrameMotion& motion);
+    void wobble(RenderObjectData& r, int k, float dt);
+    void playRollingSound(const char* name, float volume, int& clip);
 
     // Physics callbacks.
     void BeginContact(b2Contact* contact) override;

@@ -16,9 +16,9 @@ void GameLua::registerFunctions() {
     registerMethod("requestLatestVersionNumber", this, &GameLua::requestLatestVersionNumber);
     registerMethod("checkForUpdates", this, &GameLua::checkForUpdates);
     registerMethod("callVersionUpdater", this, &GameLua::callVersionUpdater);
-    registerMethod("createBox", this, &GameLua::createBox);
-    registerMethod("createCircle", this, &GameLua::createCircle);
-    registerMethod("createPolygon", this, &GameLua::createPolygon);
+    registerMethod("createBox", this, &GameLua::createBoxLua);
+    registerMethod("createCircle", this, &GameLua::createCircleLua);
+    registerMethod("createPolygon", this, &GameLua::createPolygonLua);
     registerLuaMethod("createJoint", this, &GameLua::createJoint);
     registerLuaMethod("createJoints", this, &GameLua::createJoints);
     registerMethod("createThemeSprite", this, &GameLua::createThemeSprite);

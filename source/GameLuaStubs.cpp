@@ -2,28 +2,12 @@
 // they check their arguments and report that they are missing.
 #include "GameLua.h"
 
-void GameLua::setBGColor(float, float, float) {
-    notBuilt("setBGColor");
-}
-
 void GameLua::requestLatestVersionNumber() {
     notBuilt("requestLatestVersionNumber");
 }
 
 void GameLua::checkForUpdates() {
     notBuilt("checkForUpdates");
-}
-
-void GameLua::createBox(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool, bool, float) {
-    notBuilt("createBox");
-}
-
-void GameLua::createCircle(const lang::String&, const lang::String&, float, float, float, float, float, float, bool, bool, float) {
-    notBuilt("createCircle");
-}
-
-void GameLua::createPolygon(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool, bool, float) {
-    notBuilt("createPolygon");
 }
 
 int GameLua::createJoint(lua::LuaState*) {
@@ -60,70 +44,6 @@ void GameLua::destroyJoint(const lang::String&) {
 
 int GameLua::setJointParameters(lua::LuaState*) {
     notBuilt("setJointParameters");
-}
-
-void GameLua::clearVertices() {
-    notBuilt("clearVertices");
-}
-
-void GameLua::addVertex(float, float) {
-    notBuilt("addVertex");
-}
-
-void GameLua::applyImpulse(const lang::String&, float, float, float, float) {
-    notBuilt("applyImpulse");
-}
-
-void GameLua::applyForce(const lang::String&, float, float, float, float) {
-    notBuilt("applyForce");
-}
-
-void GameLua::setPosition(const lang::String&, float, float) {
-    notBuilt("setPosition");
-}
-
-void GameLua::setRotation(const lang::String&, float) {
-    notBuilt("setRotation");
-}
-
-void GameLua::setVelocity(const lang::String&, float, float) {
-    notBuilt("setVelocity");
-}
-
-void GameLua::setAngularVelocity(const lang::String&, float) {
-    notBuilt("setAngularVelocity");
-}
-
-float GameLua::getAngularVelocity(const lang::String&) {
-    notBuilt("getAngularVelocity");
-}
-
-float GameLua::getVelocity(const lang::String&) {
-    notBuilt("getVelocity");
-}
-
-void GameLua::setPhysicsSimulationScale(float) {
-    notBuilt("setPhysicsSimulationScale");
-}
-
-void GameLua::setPhysicsEnabled(bool) {
-    notBuilt("setPhysicsEnabled");
-}
-
-bool GameLua::isPhysicsEnabled() {
-    notBuilt("isPhysicsEnabled");
-}
-
-void GameLua::setTopLeft(float, float) {
-    notBuilt("setTopLeft");
-}
-
-void GameLua::removeObject(const lang::String&) {
-    notBuilt("removeObject");
-}
-
-void GameLua::setEditing(bool) {
-    notBuilt("setEditing");
 }
 
 void GameLua::drawRect(float, float, float, float, float, float, float, float, bool) {
@@ -194,20 +114,12 @@ void GameLua::setSprite(const lang::String&, const lang::String&) {
     notBuilt("setSprite");
 }
 
-void GameLua::setMaterial(const lang::String&, const lang::String&) {
-    notBuilt("setMaterial");
-}
-
 void GameLua::setTexture(const lang::String&, const lang::String&) {
     notBuilt("setTexture");
 }
 
 void GameLua::setTheme(const lang::String&) {
     notBuilt("setTheme");
-}
-
-void GameLua::setSleeping(const lang::String&, bool) {
-    notBuilt("setSleeping");
 }
 
 void GameLua::drawLine2D(float, float, float, float, float, float, float, float, float) {
@@ -226,14 +138,6 @@ void GameLua::drawForegroundNative() {
     notBuilt("drawForegroundNative");
 }
 
-void GameLua::setObjectParameter(const lang::String&, float, float) {
-    notBuilt("setObjectParameter");
-}
-
-void GameLua::setCollisionEnabled(const lang::String&, bool) {
-    notBuilt("setCollisionEnabled");
-}
-
 void GameLua::clipText(const lang::String&, const lang::String&, float) {
     notBuilt("clipText");
 }
@@ -250,20 +154,12 @@ void GameLua::addPuffToTrajectory(float, float, float) {
     notBuilt("addPuffToTrajectory");
 }
 
-void GameLua::setLevelLimits(float, float, float, float) {
-    notBuilt("setLevelLimits");
-}
-
 void GameLua::setParticleSystemLimits(float, float) {
     notBuilt("setParticleSystemLimits");
 }
 
 bool GameLua::checkForLuaFile(const lang::String&) {
     notBuilt("checkForLuaFile");
-}
-
-float GameLua::getAngle(const lang::String&) {
-    notBuilt("getAngle");
 }
 
 int GameLua::getIntersectingObjects(lua::LuaState*) {

@@ -1,0 +1,2 @@
+// The frame step.
+#include "support/GameLuaFixture.h"
