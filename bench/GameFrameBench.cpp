@@ -2,6 +2,7 @@
 // the same scene with the same settings and reading every pose: what the
 // scripts' bookkeeping costs on top of the physics.
 #include "../source/tests/support/GameLuaFixture.h"
+#include "../source/tests/support/RawBox2D.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,33 +31,30 @@ std::string sceneScript() {
                   "setPhysicsEnabled(true)";
 }
 
+/** Bodies still awake when the run ends: both sides should have settled alike. */
+int awake(const b2World* world) {
+    int n = 0;
+    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        n += body->IsAwake() ? 1 : 0;
+    return n;
+}
+
 void BM_HostFrame(benchmark::State& state) {
     GameLuaFixture f(true);
     f.run(sceneScript());
     for (auto _ : state)
         f.host->update(STEP);
+    state.counters["awake"] = awake(f.host->world());
 }
 
 void BM_RawBox2DFrame(benchmark::State& state) {
     b2World world(b2Vec2(0, 20));
-    world.SetAllowSleeping(true);
-    world.SetAutoClearForces(false);
+    rawbox2d::setUp(world);
     std::vector<b2Body*> bodies;
     const auto make = [&](b2BodyType type, float x, float y, const b2Shape& shape, float density,
                           float friction = 0.6f, float restitution = 0.0f) {
-        b2BodyDef bd;
-        bd.type = type;
-        bd.position.Set(x, y);
-        bd.angularDamping = 1;
-        b2Body* body = world.CreateBody(&bd);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = density;
-        fd.friction = friction;
-        fd.restitution = restitution;
-        body->CreateFixture(&fd);
-        bodies.push_back(body);
-        return body;
+        bodies.push_back(rawbox2d::body(world, type, x, y, shape, density, friction, restitution));
+        return bodies.back();
     };
     b2PolygonShape ground, box;
     ground.SetAsBox(40, 0.5f);
@@ -77,10 +75,13 @@ void BM_RawBox2DFrame(benchmark::State& state) {
             sum += body->GetPosition().x + body->GetPosition().y + body->GetAngle();
         benchmark::DoNotOptimize(sum);
     }
+    state.counters["awake"] = awake(&world);
 }
 
-BENCHMARK(BM_HostFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawBox2DFrame)->Unit(benchmark::kMicrosecond);
+// The scene changes from frame to frame: both sides run the same ten seconds of it.
+const int FRAMES = 300;
+BENCHMARK(BM_HostFrame)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES)->Repetitions(3);
+BENCHMARK(BM_RawBox2DFrame)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES)->Repetitions(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The frame step: what it publishes, how it steps and interpolates, the
 // per-object bookkeeping and the rolling sounds.
 #include "support/GameLuaFixture.h"
+#include "support/RawBox2D.h"
 
 #include <Box2DAdapter.h>
 #include <audio/AudioConfiguration.h>
@@ -539,21 +540,10 @@ TEST(GameLuaFrame, MatchesRawBox2DStepping) {
           "setVelocity('bird', 6, -3)");
 
     b2World raw(b2Vec2(0, 20));
-    raw.SetAllowSleeping(true);
-    raw.SetAutoClearForces(false);
+    rawbox2d::setUp(raw);
     const auto make = [&](b2BodyType type, float x, float y, const b2Shape& shape, float density, float friction,
                           float restitution, float damping) {
-        b2BodyDef bd;
-        bd.type = type;
-        bd.position.Set(x, y);
-        bd.angularDamping = 1;
-        b2Body* body = raw.CreateBody(&bd);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = density;
-        fd.friction = friction;
-        fd.restitution = restitution;
-        body->CreateFixture(&fd);
+        b2Body* body = rawbox2d::body(raw, type, x, y, shape, density, friction, restitution);
         body->SetAngularDamping(damping);
         return body;
     };
