@@ -1,6 +1,7 @@
-// Fixed-function shaders without a driver: the template table, what a
-// template shares with its clones, the fixed answers, and the model-view
-// arithmetic for scaled and biased positions.
+// The fixed-function back end without a driver: the template table, what a
+// template shares with its clones, the fixed answers, the model-view
+// arithmetic for scaled and biased positions, and the driver check.
+#include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
 #include <gr/gl1/GL1_Shader_Default.h>
 #include <gr/gl1/GL1_createContext.h>
@@ -219,4 +220,20 @@ TEST(GL1ContextMatrices, ScaleBiasEqualsTheMatrixAfterScalingAndOffsetting) {
     restore.m[1][3] = scaleBias.z;
     restore.m[2][3] = scaleBias.w;
     expectMatrix(m * restore, gr::GL1_Context::scaleBiased(m, scaleBias));
+}
+
+TEST(GL1ContextDriver, NeedsGlewAndOpenGL13ButNoShadingLanguage) {
+    struct {
+        unsigned glew;
+        const char* glewError;
+        bool version13;
+        const char* message;
+    } cases[] = {
+        {4, "Unknown error", true, "glewInit failed! Reason: Unknown error"},
+        {4, "Unknown error", false, "glewInit failed! Reason: Unknown error"},
+        {0, "", false, "OpenGL 1.3 is not supported"},
+        {0, "", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.message, gr::GL_Context::checkDriver(c.glew, c.glewError, "1.3", c.version13, nullptr).c_str());
 }

@@ -74,7 +74,7 @@ TEST(GL2Driver, CheckTable) {
         {0, "", true, " 1.30", ""},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(c.message, GL_Context::checkDriver(c.glew, c.glewError, c.version20, c.glsl).c_str())
+        EXPECT_STREQ(c.message, GL_Context::checkDriver(c.glew, c.glewError, "2.0", c.version20, c.glsl).c_str())
             << (c.glsl ? c.glsl : "(null)");
 }
 

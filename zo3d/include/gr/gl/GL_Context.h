@@ -37,10 +37,12 @@ public:
 
     /**
      * The creation failure for what the driver reports, or "" when it will do:
-     * the glewInit result and its text, GLEW's OpenGL 2.0 flag and the GLSL
-     * version text (null counts as "").
+     * the glewInit result and its text, whether GLEW reports the OpenGL
+     * version the back end needs ("2.0", "1.3") and the GLSL version text
+     * (null or "" skips the shading-language check).
      */
-    static lang::String checkDriver(unsigned glewResult, const char* glewError, bool version20, const char* glsl);
+    static lang::String checkDriver(unsigned glewResult, const char* glewError, const char* version, bool hasVersion,
+                                    const char* glsl);
 
     /** A rectangle as glViewport and glScissor take it. */
     struct Box {

@@ -98,7 +98,7 @@ GL_Context::GL_Context(int width, int height, OrientationType orientation, void 
     const char* glewError = result != GLEW_OK ? text(glewGetErrorString(result)) : "";
     const bool version20 = result == GLEW_OK && GLEW_VERSION_2_0;
     const char* glsl = version20 ? text(glGetString(GL_SHADING_LANGUAGE_VERSION)) : "";
-    const lang::String failure = checkDriver(result, glewError, version20, glsl);
+    const lang::String failure = checkDriver(result, glewError, "2.0", version20, glsl);
     if (failure.length() > 0)
         lang::throwError(GraphicsException(lang::Format("{0}", failure)));
     glFrontFace(m_frontFace);
@@ -117,11 +117,12 @@ GL_Context::~GL_Context() {
     m_shaders.clear();
 }
 
-lang::String GL_Context::checkDriver(unsigned glewResult, const char* glewError, bool version20, const char* glsl) {
+lang::String GL_Context::checkDriver(unsigned glewResult, const char* glewError, const char* version, bool hasVersion,
+                                     const char* glsl) {
     if (glewResult != GLEW_OK)
         return lang::String("glewInit failed! Reason: ") + (glewError ? glewError : "");
-    if (!version20)
-        return "OpenGL 2.0 is not supported";
+    if (!hasVersion)
+        return lang::String("OpenGL ") + version + " is not supported";
     const lang::Array<lang::String> parts = lang::String(glsl ? glsl : "").split(".");
     if (parts.size() >= 2) {
         const int major = std::atoi(parts[0].c_str());
