@@ -1,5 +1,6 @@
-// The OpenGL 2.0 context on the driver: 2D scenes against pictures ImageMagick
-// makes from committed command lines, and creation as the environment allows.
+// The OpenGL 2.0 context on the driver: file loading, shadowing, reloaded
+// shaders, the screen, and creation as the environment allows (the 2D scenes
+// both back ends draw are in ContextScenesGLTest.cpp).
 
 #include "BackEndDriverTestUtil.h"
 
@@ -33,74 +34,7 @@ protected:
     lang::Ptr<GL_Context> context;
 };
 
-/** The largest difference of two pictures in any byte; 256 when their sizes differ. */
-int largestDifference(const Bytes& a, const Bytes& b) {
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
-
 } // namespace
-
-TEST_F(GL2ContextDriver, ScenesMatchImageMagick) {
-    const TempFolder dir;
-    const std::string picture = imgtest::makePng(dir.path("picture"), 20, 12, false);
-    lang::Ptr<gr::Image> image = context->createImage(picture.c_str());
-    // The alpha sprite blends (ONE, ONE_MINUS_SRC_ALPHA): its picture holds premultiplied colours.
-    Bytes premultiplied = imgtest::testPicture(20, 12, true);
-    for (size_t i = 0; i < premultiplied.size(); i += 4) {
-        for (size_t k = 0; k < 3; ++k)
-            premultiplied[i + k] = uint8_t(premultiplied[i + k] * premultiplied[i + 3] / 255);
-    }
-    imgtest::saveFile(dir.path("translucent.raw"), premultiplied);
-    const std::string translucent = dir.path("translucent.png");
-    ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert -size 20x12 -depth 8 rgba:" + dir.path("translucent.raw") +
-                                    " " + translucent));
-    lang::Ptr<gr::Image> alphaImage = context->createImage(translucent.c_str());
-    GL_Context* c = context;
-    const struct {
-        const char* name;
-        std::function<void()> draw;
-        std::string convert; // drawn over -size 64x48 xc:black
-        int tolerance;
-    } scenes[] = {
-        {"opaque fill", [c] { c->fillRect2D(0xFFFF8040, 10, 20, 20, 10); },
-         "-fill '#FF8040' -draw 'rectangle 10,20 29,29'", 0},
-        {"translucent fill after an opaque one",
-         [c] { c->fillRect2D(0xFF0000FF, 0, 0, 64, 48), c->fillRect2D(0x80000000, 10, 10, 20, 20); },
-         "-fill '#0000FF' -draw 'rectangle 0,0 63,47' -fill '#00000080' -draw 'rectangle 10,10 29,29'", 1},
-        {"clear and fill inside the clip rectangle",
-         [c] {
-             c->getRenderState2D().clipRect = Rect(8, 8, 40, 24);
-             c->clear(0xFF00FF00, true, false, false);
-             c->fillRect2D(0xFFFF0000, 0, 0, 20, 48);
-         },
-         "-fill '#00FF00' -draw 'rectangle 8,8 39,23' -fill '#FF0000' -draw 'rectangle 8,8 19,23'", 0},
-        {"image file drawn 1:1", [c, &image] { image->draw(c, 5, 7, 0, 0, 20, 12, 20, 12); },
-         picture + " -geometry +5+7 -composite", 0},
-        {"translucent image file drawn 1:1 over blue",
-         [c, &alphaImage] {
-             c->fillRect2D(0xFF0000FF, 0, 0, 64, 48);
-             alphaImage->draw(c, 5, 7, 0, 0, 20, 12, 20, 12);
-         },
-         "-fill '#0000FF' -draw 'rectangle 0,0 63,47' \\( -size 64x48 xc:none " + translucent +
-             " -geometry +5+7 -composite \\) -channel RGB -fx 'u*(1-v.a)+v'",
-         0},
-    };
-    for (const auto& s : scenes) {
-        context->setRenderState2D(gr::RenderState2D());
-        context->clear(0xFF000000, true, true, false);
-        s.draw();
-        context->present();
-        const Bytes expected = convertOutput(dir, "-size 64x48 xc:black " + s.convert, "rgb");
-        EXPECT_LE(largestDifference(expected, windowRgb(surface().presented())), s.tolerance) << s.name;
-    }
-    EXPECT_EQ(5, context->presentCount());
-    EXPECT_EQ(5, surface().presentCount());
-}
 
 TEST_F(GL2ContextDriver, FailedFileLoadLeavesNothing) {
     const TempFolder dir;
@@ -194,27 +128,6 @@ TEST_F(GL2ContextDriver, TracedScenario) {
     c = nullptr;
 }
 
-TEST_F(GL2ContextDriver, OrientationsTurnTheUprightPicture) {
-    const TempFolder dir;
-    const Context::OrientationType orientations[] = {Context::ORIENTATION_90, Context::ORIENTATION_180,
-                                                     Context::ORIENTATION_270};
-    for (Context::OrientationType o : orientations) {
-        context = nullptr;
-        context = new GL_Context(64, 48, o, GLSurface::present);
-        context->setShaderPath(ZO_SHADER_DIR);
-        context->clear(0xFF000000, true, true, false);
-        context->fillRect2D(0xFFFF8040, 5, 10, 20, 8);
-        context->fillRect2D(0xFF20C0FF, 30, 2, 10, 30);
-        context->present();
-        const std::string upright = "-size " + std::to_string(context->width()) + "x" +
-                                    std::to_string(context->height()) +
-                                    " xc:black -fill '#FF8040' -draw 'rectangle 5,10 24,17'"
-                                    " -fill '#20C0FF' -draw 'rectangle 30,2 39,31'";
-        const Bytes expected = convertOutput(dir, upright + " -rotate " + std::to_string(90 * o), "rgb");
-        EXPECT_EQ(expected, windowRgb(surface().presented())) << "orientation " << o;
-    }
-}
-
 TEST_F(GL2ContextDriver, ReloadedShadersDrawWithTheEditedProgram) {
     const TempFolder dir;
     for (const std::string& file : imgtest::filesIn(ZO_SHADER_DIR)) {
@@ -261,67 +174,4 @@ TEST(GL2PresentX, TheScreenShowsThePresentedFrame) {
         convertOutput(dir, "-size 64x48 xc:black -fill '#FF8040' -draw 'rectangle 10,20 29,29'", "rgb");
     EXPECT_EQ(expected, imgtest::loadFile(shot));
     sys::closeWindow();
-}
-
-namespace {
-
-/** How many rows and columns of the frame's bounding box of lit pixels span. */
-void litBox(const Bytes& rgb, int width, int height, int* rows, int* columns) {
-    int top = height, bottom = -1, left = width, right = -1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgb[size_t((y * width + x) * 3)];
-            if (p[0] || p[1] || p[2]) {
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                left = std::min(left, x), right = std::max(right, x);
-            }
-        }
-    }
-    *rows = bottom - top + 1;
-    *columns = right - left + 1;
-}
-
-} // namespace
-
-TEST_F(GL2ContextDriver, WideLinesFollowTheScale) {
-    // Width 3 under scale (2, 1): 3 rows across a horizontal line, 6 columns across a vertical one.
-    context->getRenderState2D().scale = math::float2(2, 1);
-    const struct {
-        int x0, y0, x1, y1;
-        int thickness;
-        int length; // in pixels along the line, within 1
-        bool horizontal;
-    } lines[] = {{2, 20, 12, 20, 3, 20, true}, {20, 5, 20, 35, 6, 30, false}};
-    for (const auto& l : lines) {
-        context->clear(0xFF000000, true, true, false);
-        context->drawLine2D(0xFFFFFFFF, l.x0, l.y0, l.x1, l.y1, 3);
-        context->present();
-        int rows, columns;
-        litBox(windowRgb(surface().presented()), 64, 48, &rows, &columns);
-        EXPECT_EQ(l.thickness, l.horizontal ? rows : columns) << l.horizontal;
-        EXPECT_NEAR(l.length, l.horizontal ? columns : rows, 1) << l.horizontal;
-    }
-}
-
-TEST_F(GL2ContextDriver, ImageAtTwiceItsSizeMatchesATriangleFilterInside) {
-    const TempFolder dir;
-    const std::string picture = imgtest::makePng(dir.path("picture"), 20, 12, false);
-    lang::Ptr<gr::Image> image = context->createImage(picture.c_str());
-    context->clear(0xFF000000, true, true, false);
-    image->draw(context, 4, 4, 0, 0, 20, 12, 40, 24);
-    context->present();
-    const Bytes drawn = windowRgb(surface().presented());
-    const Bytes expected = convertOutput(
-        dir, "-size 64x48 xc:black \\( " + picture + " -filter Triangle -resize 200% \\) -geometry +4+4 -composite",
-        "rgb");
-    ASSERT_EQ(expected.size(), drawn.size());
-    // The outermost ring differs by edge handling (clamping against the padded texture); inside,
-    // llvmpipe's 8-bit filter weights round a step apart from ImageMagick's now and then.
-    Bytes inside, insideExpected;
-    for (int y = 5; y < 4 + 24 - 1; ++y) {
-        const long row = long((y * 64 + 5) * 3), end = long((y * 64 + 4 + 40 - 1) * 3);
-        inside.insert(inside.end(), drawn.begin() + row, drawn.begin() + end);
-        insideExpected.insert(insideExpected.end(), expected.begin() + row, expected.begin() + end);
-    }
-    EXPECT_LE(largestDifference(insideExpected, inside), 1);
 }

@@ -41,26 +41,40 @@ void GLFixture::SetUp() {
     try {
         m_surface = std::make_unique<GLSurface>(m_width, m_height, GLSurfaceAttributes{24, 8, true});
     } catch (const lang::Throwable& e) {
+        // A driver told to be older than OpenGL 2.0 makes no debug context; the fixed-function back end runs there.
+        if (!fixedFunction())
+            FAIL() << e.getMessage().format().c_str();
+    }
+    try {
+        if (!m_surface)
+            m_surface = std::make_unique<GLSurface>(m_width, m_height, GLSurfaceAttributes{24, 8, false});
+    } catch (const lang::Throwable& e) {
         FAIL() << e.getMessage().format().c_str();
     }
     ASSERT_EQ(GLenum(GLEW_OK), glewInit());
-    ASSERT_TRUE(GLEW_VERSION_2_0);
+    ASSERT_TRUE(fixedFunction() ? GLEW_VERSION_1_3 : GLEW_VERSION_2_0);
     // Profiles came with OpenGL 3.2; an older context (a driver told to offer 2.1) is compatibility by nature.
     if (GLEW_VERSION_3_2) {
         GLint profile = 0;
         glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
         ASSERT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) << "client arrays and fixed function need compatibility";
     }
-    ASSERT_TRUE(glDebugMessageCallback) << "no debug output";
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(onDebugMessage, nullptr);
+    m_debugOutput = GLEW_VERSION_2_0;
+    if (m_debugOutput) {
+        ASSERT_TRUE(glDebugMessageCallback) << "no debug output";
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(onDebugMessage, nullptr);
+    }
     resetBackEnd();
 }
 
 void GLFixture::TearDown() {
-    if (m_surface)
+    if (m_surface && m_debugOutput) {
         glDebugMessageCallback(nullptr, nullptr);
+    } else if (m_surface) {
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "an OpenGL error on a driver without debug output";
+    }
     m_surface.reset();
 }
 

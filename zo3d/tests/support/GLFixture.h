@@ -10,7 +10,7 @@
 /**
  * Base of the tests labelled gl: each test gets a fresh hidden window with
  * a compatibility context (double buffered, depth 24, stencil 8, debug
- * output) on the display tools/test starts, current and with glewInit done.
+ * output where the driver has it) on the display tools/test starts, current and with glewInit done.
  * Every OpenGL error fails the test, naming the call, unless a
  * GLErrorScope accepts it. Derive from GL2Fixture or GL1Fixture, which
  * sync their back end's mirror onto the new context.
@@ -25,6 +25,8 @@ protected:
 
     /** Brings the back end's process-wide state in line with the new context. */
     virtual void resetBackEnd() = 0;
+    /** True where OpenGL 1.3 without debug output will do. */
+    virtual bool fixedFunction() const { return false; }
 
     GLSurface& surface() { return *m_surface; }
 
@@ -32,6 +34,7 @@ private:
     int m_width;
     int m_height;
     std::unique_ptr<GLSurface> m_surface;
+    bool m_debugOutput = false;
 };
 
 /** Fixture of the OpenGL 2.0 back end. */
@@ -46,6 +49,7 @@ class GL1Fixture : public GLFixture {
 protected:
     using GLFixture::GLFixture;
     void resetBackEnd() override;
+    bool fixedFunction() const override { return true; }
 };
 
 /** While it exists, OpenGL errors are counted instead of failing the test. */

@@ -11,19 +11,19 @@
 
 namespace gr {
 
-class GL_Context;
+class OpenGLContext;
 class Palette;
 class RenderState2D;
 
 /**
- * An image of the OpenGL 2.0 back end: its pixels fill the top-left part
+ * An image of an OpenGL back end: its pixels fill the top-left part
  * of a texture whose sides are the next powers of two. Draws go to the
  * context's 2D batcher as image quads.
  */
 class GL_Image : public Image {
 public:
     /** @exception GraphicsException what the context's createTexture throws. */
-    GL_Image(GL_Context* context, int width, int height, int mipLevels, const SurfaceFormat& format,
+    GL_Image(OpenGLContext* context, int width, int height, int mipLevels, const SurfaceFormat& format,
              Palette* palette);
     /** Draws the batcher's pending quads first when they are this image's. */
     ~GL_Image() override;
@@ -60,7 +60,7 @@ public:
 private:
     void drawQuad(float x, float y, float width, float height, const math::float2* uv);
 
-    GL_Context* m_context;
+    OpenGLContext* m_context;
     lang::Ptr<Texture> m_texture;
     int m_width;
     int m_height;

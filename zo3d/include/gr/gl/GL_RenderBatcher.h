@@ -26,6 +26,7 @@ public:
     };
 
     explicit GL_RenderBatcher(Context* context);
+    virtual ~GL_RenderBatcher() = default;
 
     GL_RenderBatcher(const GL_RenderBatcher&) = delete;
     GL_RenderBatcher& operator=(const GL_RenderBatcher&) = delete;
@@ -55,6 +56,14 @@ public:
     void enableFlushing(bool enabled) { m_flushingEnabled = enabled; }
     /** Vertices waiting in the batch. */
     int pendingVertices() const { return m_positions.size(); }
+
+protected:
+    /** The batch's image and shader from its first item on; both null once it is emptied. */
+    virtual void keep(Image*, Shader*) {}
+    /** Line batches: the OpenGL line width through the mirror. */
+    virtual void applyLineWidth(Shader* shader, int width);
+    /** After the shader's begin(): its projection is the context's. */
+    virtual void applyMatrices(Shader* shader);
 
 private:
     void draw();

@@ -1,8 +1,8 @@
 #ifndef GR_GL1_CONTEXT_H
 #define GR_GL1_CONTEXT_H
 
-#include <gr/BackEndContext.h>
-#include <gr/Context.h>
+#include <gr/gl/OpenGLContext.h>
+#include <gr/gl1/GL1_RenderBatcher.h>
 #include <lang/Array.h>
 #include <lang/Ptr.h>
 
@@ -16,9 +16,15 @@ class GL1_Shader;
  * and view matrices, which it combines and loads as the model-view matrix.
  * State changes go through the process-wide GL1_State mirror.
  */
-class GL1_Context : public Context, public BackEndContext {
+class GL1_Context : public OpenGLContext {
 public:
-    GL1_Context();
+    /**
+     * Checks the driver and brings the mirror in line with it; registers no templates (createShaders does).
+     * @exception GraphicsException "glewInit failed! Reason: {0}" or "OpenGL 1.3 is not supported".
+     */
+    GL1_Context(int width, int height, OrientationType orientation, void (*present)());
+    /** Drops the pending batch, the shaders and templates, and empties the mirror's capability tables. */
+    ~GL1_Context() override;
 
     /**
      * The model-view matrix for positions stored scaled by s and offset by
@@ -40,25 +46,54 @@ public:
     void removeShaderTemplates();
     const lang::Array<lang::Ptr<GL1_Shader>>& shaderTemplates() const { return m_shaderTemplates; }
 
-    PlatformType platform() const override { return PLATFORM_GL1; }
+    GL1_RenderBatcher& getBatcher() override { return m_batcher; }
 
-    // BackEndContext: the sort inputs of primitives
+    // Resources
+    /**
+     * A clone of the first template named as the file name's base; flags and folder do not count.
+     * @exception GraphicsException "Shader template {0} not found".
+     */
+    Shader* createShader(const lang::String& name, int flags) override;
+    Palette* createPalette(int entries) override;
+    Texture* createTexture(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette,
+                           int usage) override;
+    using OpenGLContext::createTexture;
+    Image* createImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette) override;
+    using OpenGLContext::createImage;
+    void reloadShaders() override {}
+
+    /**
+     * Tiles the image over the rectangle: a screen position S samples at
+     * (S + mapping.zw) / (mapping.xy * image size / texture size).
+     */
+    void texturizeRect2D(Image* image, const math::float4& mapping, int x, int y, int width, int height) override;
+
+    PlatformType platform() const override { return PLATFORM_GL1; }
+    void setClipRect(const Rect& rect) override;
+    /** Turned by the orientation unless a render target is set; loaded as OpenGL's projection matrix. */
+    void setProjection(const math::float4x4& projection) override;
+    /** Depth writes are switched only for a depth clear. */
+    void clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) override;
+    void flipWindingOrder() override;
+
+    // BackEndContext: primitives sort with the current world matrix.
     void setSortWorldTransform(const math::float4x4&) override {}
-    void setSortCameraPosition(const math::float4& position) override { m_sortCameraPosition = position; }
-    void setSortBones(math::float4x4* const*, int) override {}
-    const math::float4& getSortCameraPosition() const override { return m_sortCameraPosition; }
-    /** Primitives sort with the current world matrix. */
     const math::float4x4& getSortWorldTransform() const override { return m_worldMatrix; }
-    const math::float4x4* getSortBones() const override { return nullptr; }
-    int getSortBoneCount() const override { return 0; }
+
+protected:
+    OpenGLPrimitive* newPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices, int indices,
+                                  int usage) override;
+    void applyViewport(const Box& box) override;
+    void bindFramebuffer(Texture* target) override;
+    void unbindTextureUnits() override;
 
 private:
     lang::Array<lang::Ptr<GL1_Shader>> m_shaderTemplates;
+    GL1_RenderBatcher m_batcher;
     math::float4x4 m_worldMatrix;
     math::float4x4 m_viewMatrix;
     math::float4x4 m_modelViewMatrix;
     bool m_matricesDirty;
-    math::float4 m_sortCameraPosition;
 };
 
 } // namespace gr

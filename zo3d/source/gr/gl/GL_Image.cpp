@@ -1,6 +1,7 @@
 #include <gr/gl/GL_Image.h>
 
-#include <gr/gl/GL_Context.h>
+#include <gr/gl/GL_RenderBatcher.h>
+#include <gr/gl/OpenGLContext.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +18,7 @@ int textureSide(int side) {
 
 } // namespace
 
-GL_Image::GL_Image(GL_Context* context, int width, int height, int mipLevels, const SurfaceFormat& format,
+GL_Image::GL_Image(OpenGLContext* context, int width, int height, int mipLevels, const SurfaceFormat& format,
                    Palette* palette)
     : m_context(context), m_width(width), m_height(height) {
     m_texture = context->createTexture(textureSide(width), textureSide(height), mipLevels, format, palette, 0);

@@ -90,6 +90,7 @@ void GL_RenderBatcher::add(Type type, Shader* shader, const math::float3* positi
         m_image = image;
         m_lineWidth = lineWidth;
         m_renderState = m_context->getRenderState2D();
+        keep(image, shader);
     }
     const bool quad = type != TYPE_LINE;
     append(m_positions, positions, quad);
@@ -129,14 +130,14 @@ void GL_RenderBatcher::draw() {
     m_context->setClipRect(m_renderState.clipRect);
     m_context->setOrthographicProjection();
     if (m_type == TYPE_LINE)
-        GL_State::setLineWidth(float(m_lineWidth));
+        applyLineWidth(m_shader, m_lineWidth);
 
     m_shader->setFloat("ALPHA_FACTOR", m_renderState.alphaFactor);
     if (m_image)
         m_shader->setTexture("BASEMAP", m_image->getTexture());
     primitive->setShader(m_shader);
     ShaderScope shader(m_shader);
-    m_shader->setMatrix(Shader::PROJTM, m_context->projectionTransform());
+    applyMatrices(m_shader);
     for (int pass = 0; pass < shader.passes(); ++pass) {
         m_shader->beginPass(pass);
         primitive->render();
@@ -151,7 +152,16 @@ void GL_RenderBatcher::reset() {
     m_colours.clear();
     m_image = nullptr;
     m_shader = nullptr;
+    keep(nullptr, nullptr);
     m_flushingEnabled = true;
+}
+
+void GL_RenderBatcher::applyLineWidth(Shader*, int width) {
+    GL_State::setLineWidth(float(width));
+}
+
+void GL_RenderBatcher::applyMatrices(Shader* shader) {
+    shader->setMatrix(Shader::PROJTM, m_context->projectionTransform());
 }
 
 } // namespace gr
