@@ -40,7 +40,6 @@ public:
     PlatformType platform() const override { return PLATFORM_GL2; }
     void setClipRect(const Rect& rect) override;
     void setProjection(const math::float4x4& projection) override;
-    void clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) override;
     void flipWindingOrder() override;
 
     // BackEndContext
@@ -55,6 +54,8 @@ protected:
                                   int usage) override;
     void applyViewport(const Box& box) override;
     void bindFramebuffer(Texture* target) override;
+    void setClearColor(const float* rgba) override;
+    void clearBuffers(unsigned mask) override;
     void unbindTextureUnits() override;
 
 private:

@@ -132,6 +132,8 @@ public:
     void beginScene() override {}
     void endScene() override {}
     void present() override;
+    /** Flushes, then clears the buffers asked for within the 2D clip rectangle. */
+    void clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) override;
     void capture(const lang::String&) override {}
     void hibernateContext() override;
     void resumeContext() override;
@@ -184,6 +186,10 @@ protected:
     virtual void applyViewport(const Box& box) = 0;
     /** Binds the target's framebuffer, or the window's for null. */
     virtual void bindFramebuffer(Texture* target) = 0;
+    /** Sends the clear colour through the back end's mirror. */
+    virtual void setClearColor(const float* rgba) = 0;
+    /** glClear of the buffer bits, with depth writes as the back end needs them. */
+    virtual void clearBuffers(unsigned mask) = 0;
     /** Unbinds every texture unit before the textures go away. */
     virtual void unbindTextureUnits() = 0;
 

@@ -72,8 +72,6 @@ public:
     void setClipRect(const Rect& rect) override;
     /** Turned by the orientation unless a render target is set; loaded as OpenGL's projection matrix. */
     void setProjection(const math::float4x4& projection) override;
-    /** Depth writes are switched only for a depth clear. */
-    void clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) override;
     void flipWindingOrder() override;
 
     // BackEndContext: primitives sort with the current world matrix.
@@ -85,6 +83,8 @@ protected:
                                   int usage) override;
     void applyViewport(const Box& box) override;
     void bindFramebuffer(Texture* target) override;
+    void setClearColor(const float* rgba) override;
+    void clearBuffers(unsigned mask) override;
     void unbindTextureUnits() override;
 
 private:

@@ -60,25 +60,11 @@ void GL_Context::setProjection(const math::float4x4& projection) {
     m_projection = oriented(projection, turns ? m_orientation : ORIENTATION_0);
 }
 
-void GL_Context::clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) {
-    m_batcher.flush();
-    // The clear covers the 2D clip rectangle only.
-    setClipRect(m_renderState2D.clipRect);
-    GLbitfield mask = 0;
-    if (clearColor) {
-        float rgba[4];
-        getColorF(color, rgba);
-        GL_State::setClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearDepth) {
-        GL_State::setDepthMask(true);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearStencil)
-        mask |= GL_STENCIL_BUFFER_BIT;
-    if (mask == 0)
-        return;
+void GL_Context::setClearColor(const float* rgba) {
+    GL_State::setClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void GL_Context::clearBuffers(unsigned mask) {
     GL_State::setDepthMask(true);
     glClear(mask);
     GL_State::setDepthMask(false);

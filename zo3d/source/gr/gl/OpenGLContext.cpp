@@ -257,6 +257,25 @@ void OpenGLContext::present() {
     countPresent();
 }
 
+void OpenGLContext::clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) {
+    getBatcher().flush();
+    // The clear covers the 2D clip rectangle only.
+    setClipRect(m_renderState2D.clipRect);
+    unsigned mask = 0;
+    if (clearColor) {
+        float rgba[4];
+        getColorF(color, rgba);
+        setClearColor(rgba);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearDepth)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if (clearStencil)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    if (mask != 0)
+        clearBuffers(mask);
+}
+
 void OpenGLContext::flushBatch() {
     getBatcher().flush();
 }

@@ -137,27 +137,17 @@ void GL1_Context::setProjection(const math::float4x4& projection) {
     GL1_State::loadMatrixf(&m_projection.m[0][0]);
 }
 
-void GL1_Context::clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) {
-    m_batcher.flush();
-    // The clear covers the 2D clip rectangle only.
-    setClipRect(m_renderState2D.clipRect);
-    GLbitfield mask = 0;
-    if (clearColor) {
-        float rgba[4];
-        getColorF(color, rgba);
-        GL1_State::setClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearDepth)
-        mask |= GL_DEPTH_BUFFER_BIT;
-    if (clearStencil)
-        mask |= GL_STENCIL_BUFFER_BIT;
-    if (mask == 0)
-        return;
-    if (clearDepth)
+void GL1_Context::setClearColor(const float* rgba) {
+    GL1_State::setClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void GL1_Context::clearBuffers(unsigned mask) {
+    // A colour-only clear leaves depth writes as they were.
+    const bool depth = (mask & GL_DEPTH_BUFFER_BIT) != 0;
+    if (depth)
         GL1_State::setDepthMask(true);
     glClear(mask);
-    if (clearDepth)
+    if (depth)
         GL1_State::setDepthMask(false);
 }
 
