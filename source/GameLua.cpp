@@ -3,6 +3,8 @@
 #include "Box2DAdapter.h"
 #include "Crypto.h"
 #include "GameKeys.h"
+#include "MaskedImage.h"
+#include "Particles.h"
 
 #include <framework/App.h>
 #include <gr/Context.h>
@@ -40,7 +42,13 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
       m_accumulator(0.0f),
       m_levelMinX(0),
       m_levelMaxX(0),
-      m_levelMinY(0) {
+      m_levelMinY(0),
+      m_skyColor{0, 0, 0},
+      m_groundColor{0, 0, 0},
+      m_trajectorySlot(0),
+      m_particles(nullptr),
+      m_inGameParticlesEnabled(true) {
+    m_maskedImage = new MaskedImage(context);
     GameKeys::scriptKey(m_scriptKey);
     GameKeys::saveKey(m_saveKey);
 
@@ -65,6 +73,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
     publishTable("highscores");
     publishTable("settings");
 
+    m_particles = new Particles(lua, this, resources);
     m_videoPlayer = new pf::VideoPlayer();
 }
 
@@ -73,11 +82,13 @@ GameLua::~GameLua() {
     m_characters.destroy();
     m_objects.destroy();
     delete m_world;
+    delete m_particles;
     m_videoPlayer = nullptr;
     m_newsView = nullptr;
     wipeKey(m_emptyKey);
     wipeKey(m_saveKey);
     wipeKey(m_scriptKey);
+    m_maskedImage = nullptr;
     m_deadBlocks = lua::LuaTable();
     m_blockTable = lua::LuaTable();
     m_clippedText = lua::LuaTable();

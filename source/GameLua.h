@@ -13,21 +13,26 @@
 #include <lang/String.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaTable.h>
+#include <math/float2.h>
 #include <pf/VideoPlayer.h>
 #include <pf/VideoPlayerObserver.h>
 #include <pf/WebView.h>
 #include <pf/WebViewObserver.h>
-#include <math/float2.h>
+
+#include <cstdint>
 
 namespace framework {
 class App;
 }
 namespace game {
 class Resources;
+class Sprite;
 }
 namespace gr {
 class Context;
 }
+class MaskedImage;
+class Particles;
 
 /**
  * The script host: the one native object the game scripts reach. Its table is
@@ -134,6 +139,35 @@ public:
     typedef lang::Hashtable<lang::String, RenderObjectData*> RecordTable;
     typedef lang::Hashtable<int, lang::Array<lang::String> > ZOrderTable;
 
+    /** A sprite placed on a theme layer, found by its id. */
+    struct ThemeSpriteData {
+        game::Sprite* sprite = nullptr; // not read by the drawing
+        float x = 0;                    // physics units
+        float y = 0;
+        float scaleX = 1;
+        float scaleY = 1;
+        float angle = 0;
+        float rotationSpeed = 0;
+        bool mirrored = false;
+        lang::String id;
+        lang::String spriteName;
+    };
+
+    /** One row of repeated tiles of a theme, with its theme sprites. */
+    struct ThemeLayerData {
+        lang::String name;
+        lang::String sprite;
+        int16_t height = 0; // foreground layers only
+        int16_t width = 0;
+        int16_t pivotX = 0;
+        int16_t pivotY = 0; // foreground layers only
+        float parallax = 1;
+        float scrollSpeed = 0;
+        float scale = 1;
+        float offset = 0;
+        lang::Array<ThemeSpriteData> sprites;
+    };
+
     /** The title of the news page, the one a load must report to count as loaded. */
     static const char NEWS_TITLE[];
 
@@ -149,6 +183,19 @@ public:
 
     b2World* world() const { return m_world; }
     float worldScale() const { return m_worldScale; }
+    /** The camera's top-left corner in drawing units. */
+    const math::float2& topLeft() const { return m_topLeft; }
+    Particles* particles() const { return m_particles; }
+    /** The level's data tables ("themes" among them), filled by loading a level. */
+    const lua::LuaTable& blockTable() const { return m_blockTable; }
+    const lang::Array<ThemeLayerData>& backgroundLayers() const { return m_bgLayers; }
+    const lang::Array<ThemeLayerData>& foregroundLayers() const { return m_fgLayers; }
+    /** Trajectory list 0 ... 5 (points or puffs). */
+    const lang::Array<math::float2>& trajectory(int list, bool puffs) const {
+        return puffs ? m_trajectoryPuffs[list] : m_trajectories[list];
+    }
+    /** Draws "MAC_BTN_RESIZER" at the bottom-right corner unless the platform is in full screen. */
+    void drawWindowResizer();
     bool deterministicPhysics() const { return m_deterministicPhysics; }
     /** Every physics object by name, in the order the frame visits them. */
     const ObjectTable& objects() const { return m_objects; }
@@ -350,6 +397,16 @@ private:
     int m_levelMinX;
     int m_levelMaxX;
     int m_levelMinY;
+    float m_skyColor[3];
+    float m_groundColor[3];
+    lang::Array<ThemeLayerData> m_bgLayers;
+    lang::Array<ThemeLayerData> m_fgLayers;
+    lang::Array<math::float2> m_trajectories[6];
+    lang::Array<math::float2> m_trajectoryPuffs[6];
+    int m_trajectorySlot;
+    lang::Ptr<MaskedImage> m_maskedImage;
+    Particles* m_particles;
+    bool m_inGameParticlesEnabled;
 
     GameLua(const GameLua&) = delete;
     GameLua& operator=(const GameLua&) = delete;
@@ -403,6 +460,20 @@ private:
     void processObject(RenderObjectData& r, int k, float dt, FrameMotion& motion);
     void wobble(RenderObjectData& r, int k, float dt);
     void playRollingSound(const char* name, float volume, int& clip);
+    /** The theme layer of a script's layer number; null outside the layers. */
+    ThemeLayerData* themeLayer(float layer);
+    /** The first theme sprite with the id in the layer; null when there is none. */
+    ThemeSpriteData* findThemeSprite(ThemeLayerData* layer, const lang::String& id);
+    /** The sky colour as the background colour word. */
+    void applySkyColor();
+    /** Tiles and theme sprites of a background or foreground layer, advancing its offset. */
+    void drawThemeLayer(ThemeLayerData& layer, bool spritesDrift);
+    /** The layer's row of tiles from x0 while x_end > x. */
+    void drawTiles(const ThemeLayerData& layer, float x0, float xEnd);
+    /** The layer's theme sprites with horizontal parallax, drifting them first when asked. */
+    void drawThemeSprites(ThemeLayerData& layer, float parallax, bool drift);
+    /** Point lists then puff lists of the six trajectories, in the current render state. */
+    void drawTrajectories();
 
     // Physics callbacks.
     void BeginContact(b2Contact* contact) override;

@@ -18,25 +18,10 @@ int GameLua::createJoints(lua::LuaState*) {
     notBuilt("createJoints");
 }
 
-void GameLua::createThemeSprite(const lang::String&, const lang::String&, float, float, float, float, float, float, float, bool) {
-    notBuilt("createThemeSprite");
-}
 
-void GameLua::removeThemeSprite(const lang::String&, float) {
-    notBuilt("removeThemeSprite");
-}
 
-void GameLua::modifyThemeSprite(const lang::String&, float, float, float, float, float, float) {
-    notBuilt("modifyThemeSprite");
-}
 
-void GameLua::rotateThemeSprites(float) {
-    notBuilt("rotateThemeSprites");
-}
 
-void GameLua::setThemeSprite(const lang::String&, const lang::String&, float) {
-    notBuilt("setThemeSprite");
-}
 
 void GameLua::destroyJoint(const lang::String&) {
     notBuilt("destroyJoint");
@@ -46,21 +31,12 @@ int GameLua::setJointParameters(lua::LuaState*) {
     notBuilt("setJointParameters");
 }
 
-void GameLua::drawRect(float, float, float, float, float, float, float, float, bool) {
-    notBuilt("drawRect");
-}
 
-void GameLua::drawTexturedRect(const lang::String&, float, float, float, float, bool) {
-    notBuilt("drawTexturedRect");
-}
 
 void GameLua::removeJointsFromObject(const lang::String&) {
     notBuilt("removeJointsFromObject");
 }
 
-int GameLua::setRenderState(lua::LuaState*) {
-    notBuilt("setRenderState");
-}
 
 void GameLua::loadLevel(const lang::String&) {
     notBuilt("loadLevel");
@@ -78,37 +54,13 @@ void GameLua::drawGameNative() {
     notBuilt("drawGameNative");
 }
 
-void GameLua::drawBackgroundNative() {
-    notBuilt("drawBackgroundNative");
-}
 
-void GameLua::drawLayer(float) {
-    notBuilt("drawLayer");
-}
 
-void GameLua::drawLevelParticlesNative(float) {
-    notBuilt("drawLevelParticlesNative");
-}
 
-void GameLua::drawMenuParticlesNative() {
-    notBuilt("drawMenuParticlesNative");
-}
 
-void GameLua::updateMenuParticlesNative(float) {
-    notBuilt("updateMenuParticlesNative");
-}
 
-void GameLua::setMenuParticlesScale(float) {
-    notBuilt("setMenuParticlesScale");
-}
 
-void GameLua::clearParticlesNative() {
-    notBuilt("clearParticlesNative");
-}
 
-void GameLua::enableInGameParticlesNative(bool) {
-    notBuilt("enableInGameParticlesNative");
-}
 
 void GameLua::setSprite(const lang::String&, const lang::String&) {
     notBuilt("setSprite");
@@ -118,45 +70,18 @@ void GameLua::setTexture(const lang::String&, const lang::String&) {
     notBuilt("setTexture");
 }
 
-void GameLua::setTheme(const lang::String&) {
-    notBuilt("setTheme");
-}
 
-void GameLua::drawLine2D(float, float, float, float, float, float, float, float, float) {
-    notBuilt("drawLine2D");
-}
 
-void GameLua::drawCompoSprite(const lang::String&, float, float) {
-    notBuilt("drawCompoSprite");
-}
 
 void GameLua::throwException(const lang::String&) {
     notBuilt("throwException");
 }
 
-void GameLua::drawForegroundNative() {
-    notBuilt("drawForegroundNative");
-}
 
-void GameLua::clipText(const lang::String&, const lang::String&, float) {
-    notBuilt("clipText");
-}
 
-void GameLua::startNewTrajectory() {
-    notBuilt("startNewTrajectory");
-}
 
-void GameLua::addToTrajectory(float, float, float) {
-    notBuilt("addToTrajectory");
-}
 
-void GameLua::addPuffToTrajectory(float, float, float) {
-    notBuilt("addPuffToTrajectory");
-}
 
-void GameLua::setParticleSystemLimits(float, float) {
-    notBuilt("setParticleSystemLimits");
-}
 
 bool GameLua::checkForLuaFile(const lang::String&) {
     notBuilt("checkForLuaFile");

@@ -19,8 +19,10 @@ struct Row {
     Binding binding;
     const char* args;
     const char* result;
-    bool built;
+    int built; // false: a stub; true: built; RAISES: built, and the sample arguments make it raise
 };
+
+const int RAISES = 2;
 
 const Row INDEX[] = {
     {"requestExit", TYPED, "", "", true},
@@ -42,11 +44,11 @@ const Row INDEX[] = {
     {"createPolygon", TYPED, "ssnnnnnnnbbn", "", true},
     {"createJoint", RAW, "", "", false},
     {"createJoints", RAW, "", "", false},
-    {"createThemeSprite", TYPED, "ssnnnnnnnb", "", false},
-    {"removeThemeSprite", TYPED, "sn", "", false},
-    {"modifyThemeSprite", TYPED, "snnnnnn", "", false},
-    {"rotateThemeSprites", TYPED, "n", "", false},
-    {"setThemeSprite", TYPED, "ssn", "", false},
+    {"createThemeSprite", TYPED, "ssnnnnnnnb", "", true},
+    {"removeThemeSprite", TYPED, "sn", "", true},
+    {"modifyThemeSprite", TYPED, "snnnnnn", "", true},
+    {"rotateThemeSprites", TYPED, "n", "", true},
+    {"setThemeSprite", TYPED, "ssn", "", true},
     {"destroyJoint", TYPED, "s", "", false},
     {"setJointParameters", RAW, "", "", false},
     {"clearVertices", TYPED, "", "", true},
@@ -67,41 +69,41 @@ const Row INDEX[] = {
     {"removeObject", TYPED, "s", "", true},
     {"setEditing", TYPED, "b", "", true},
     {"setWorldScale", TYPED, "n", "", true},
-    {"drawRect", TYPED, "nnnnnnnnb", "", false},
-    {"drawTexturedRect", TYPED, "snnnnb", "", false},
+    {"drawRect", TYPED, "nnnnnnnnb", "", true},
+    {"drawTexturedRect", TYPED, "snnnnb", "", true},
     {"removeJointsFromObject", TYPED, "s", "", false},
-    {"setRenderState", RAW, "", "", false},
+    {"setRenderState", RAW, "", "", true},
     {"loadLevel", TYPED, "s", "", false},
     {"saveLevel", TYPED, "s", "", false},
     {"saveLuaFile", TYPED, "ssb", "", false},
     {"createDirectory", TYPED, "s", "", true},
     {"checkDirectory", TYPED, "s", "b", true},
     {"drawGameNative", TYPED, "", "", false},
-    {"drawBackgroundNative", TYPED, "", "", false},
-    {"drawLayer", TYPED, "n", "", false},
-    {"drawLevelParticlesNative", TYPED, "n", "", false},
-    {"drawMenuParticlesNative", TYPED, "", "", false},
-    {"updateMenuParticlesNative", TYPED, "n", "", false},
-    {"setMenuParticlesScale", TYPED, "n", "", false},
-    {"clearParticlesNative", TYPED, "", "", false},
-    {"enableInGameParticlesNative", TYPED, "b", "", false},
+    {"drawBackgroundNative", TYPED, "", "", true},
+    {"drawLayer", TYPED, "n", "", true},
+    {"drawLevelParticlesNative", TYPED, "n", "", true},
+    {"drawMenuParticlesNative", TYPED, "", "", true},
+    {"updateMenuParticlesNative", TYPED, "n", "", true},
+    {"setMenuParticlesScale", TYPED, "n", "", true},
+    {"clearParticlesNative", TYPED, "", "", true},
+    {"enableInGameParticlesNative", TYPED, "b", "", true},
     {"setSprite", TYPED, "ss", "", false},
     {"setMaterial", TYPED, "ss", "", true},
     {"setTexture", TYPED, "ss", "", false},
-    {"setTheme", TYPED, "s", "", false},
+    {"setTheme", TYPED, "s", "", RAISES},
     {"setSleeping", TYPED, "sb", "", true},
-    {"drawLine2D", TYPED, "nnnnnnnnn", "", false},
-    {"drawCompoSprite", TYPED, "snn", "", false},
+    {"drawLine2D", TYPED, "nnnnnnnnn", "", true},
+    {"drawCompoSprite", TYPED, "snn", "", true},
     {"throwException", TYPED, "s", "", false},
-    {"drawForegroundNative", TYPED, "", "", false},
+    {"drawForegroundNative", TYPED, "", "", true},
     {"setObjectParameter", TYPED, "snn", "", true},
     {"setCollisionEnabled", TYPED, "sb", "", true},
-    {"clipText", TYPED, "ssn", "", false},
-    {"startNewTrajectory", TYPED, "", "", false},
-    {"addToTrajectory", TYPED, "nnn", "", false},
-    {"addPuffToTrajectory", TYPED, "nnn", "", false},
+    {"clipText", TYPED, "ssn", "", RAISES},
+    {"startNewTrajectory", TYPED, "", "", true},
+    {"addToTrajectory", TYPED, "nnn", "", true},
+    {"addPuffToTrajectory", TYPED, "nnn", "", true},
     {"setLevelLimits", TYPED, "nnnn", "", true},
-    {"setParticleSystemLimits", TYPED, "nn", "", false},
+    {"setParticleSystemLimits", TYPED, "nn", "", true},
     {"goToTaskSwitcherLua", TYPED, "", "", true},
     {"setGameOn", TYPED, "b", "", true},
     {"checkForLuaFile", TYPED, "s", "b", false},
@@ -184,7 +186,7 @@ Outcome callOnce(const std::string& name, const std::string& args) {
         f.run("objects.world = {} addVertex(0, 0) addVertex(1, 0) addVertex(0, 1)");
         f.run(BASE + "local function pack(...) return {n = select('#', ...), ...} end "
               "local r = pack(" + name + "(" + args + ")) results, firstType = r.n, type(r[1])");
-    } catch (const lua::LuaException& e) {
+    } catch (const lang::Throwable& e) {
         return {false, 0, "", e.getMessage().format().c_str()};
     }
     return {true, static_cast<int>(f.host->getNumber("results")), f.host->getString("firstType").c_str(), ""};
@@ -201,7 +203,10 @@ TEST(GameLuaHost, IndexHas118FunctionsWithTheirSignatures) {
             continue;
         const std::string types = row.args;
         const Outcome right = callOnce(row.name, arguments(types));
-        if (row.built) {
+        if (row.built == RAISES) {
+            EXPECT_FALSE(right.ok);
+            EXPECT_EQ(std::string::npos, right.error.find("not built yet")) << right.error;
+        } else if (row.built) {
             EXPECT_TRUE(right.ok) << right.error;
             if (*row.result) {
                 EXPECT_EQ(1, right.results);

@@ -24,10 +24,17 @@ std::string compoFile(const std::vector<CompoDef>& composites) {
 }
 
 std::string fontFile(const std::string& image, const std::string& glyphs) {
+    std::vector<int> codes;
+    for (unsigned char c : glyphs)
+        codes.push_back(c);
+    return fontFile(image, codes, 8, 1);
+}
+
+std::string fontFile(const std::string& image, const std::vector<int>& codes, int glyphWidth, int tracking) {
     ChunkBuilder b;
-    b.header().chunk("FONT").i16(1).utf(image).i16(12).i16(1).i16(static_cast<int>(glyphs.size()));
-    for (size_t i = 0; i < glyphs.size(); ++i)
-        b.i16(static_cast<unsigned char>(glyphs[i])).i16(static_cast<int>(i) * 8).i16(0).i16(8).i16(10).i16(8);
+    b.header().chunk("FONT").i16(1).utf(image).i16(12).i16(tracking).i16(static_cast<int>(codes.size()));
+    for (size_t i = 0; i < codes.size(); ++i)
+        b.i16(codes[i] & 0xFFFF).i16(static_cast<int>(i) * glyphWidth).i16(0).i16(glyphWidth).i16(10).i16(8);
     return b.end().bytes();
 }
 

@@ -37,6 +37,8 @@ std::string compoFile(const std::vector<CompoDef>& composites);
  * descending 2), leading 12, tracking 1.
  */
 std::string fontFile(const std::string& image, const std::string& glyphs);
+/** A font file over image: one glyph per UTF-16 code, glyphWidth x 10 in a row, baseline 8, leading 12. */
+std::string fontFile(const std::string& image, const std::vector<int>& codes, int glyphWidth, int tracking);
 
 /** The message of whatever f throws, or "<nothing thrown>". */
 template <class F>

@@ -79,6 +79,14 @@ void ImageContext::DrawLog::log(gr::Context* ctx, std::string line) {
         line += " clip " + std::to_string(clip.left) + " " + std::to_string(clip.top) + " " +
                 std::to_string(clip.right) + " " + std::to_string(clip.bottom);
     }
+    if (withState) {
+        const gr::RenderState2D& rs = ctx->getRenderState2D();
+        char state[300];
+        std::snprintf(state, sizeof state, " state %g %g %g %g %g %g %g %g %g %g %g %g", rs.matrix[0], rs.matrix[1],
+                      rs.matrix[2], rs.matrix[3], rs.translation.x, rs.translation.y, rs.scale.x, rs.scale.y,
+                      rs.origin.x, rs.origin.y, rs.rotation, rs.alphaFactor);
+        line += state;
+    }
     lines.push_back(std::move(line));
 }
 

@@ -55,10 +55,11 @@ public:
         int draws = 0;
         bool enabled = true;
         bool withClip = false; // append " clip L T R B" of the context's 2D state
+        bool withState = false; // then " state M00 M01 M10 M11 TX TY SX SY OX OY ROTATION ALPHA"
 
         /** Counts a draw; true when it is to be logged. */
         bool count() { return ++draws, enabled; }
-        /** Logs the line (with the clip rectangle when asked for). */
+        /** Logs the line (with the clip rectangle and the render state when asked for). */
         void log(gr::Context* ctx, std::string line);
     };
 

@@ -31,3 +31,14 @@ void NullContext::texturizeRect2D(gr::Image* image, const math::float4& pattern,
                   pattern.w);
     drawLog().log(this, "texturize " + imageName(image) + line);
 }
+
+gr::Shader* NullContext::createShader(const lang::String& name, int) {
+    shaders.push_back(new FakeShader(name));
+    return shaders.back();
+}
+
+gr::Primitive* NullContext::getDynamicPrimitive(gr::Primitive::PrimType type, const gr::VertexFormat& format,
+                                                int vertices, int indices) {
+    primitives.push_back(new FakePrimitive(type, format, vertices, indices));
+    return primitives.back();
+}
