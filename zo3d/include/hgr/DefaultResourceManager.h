@@ -42,7 +42,11 @@ public:
     gr::Texture* getTexture(const lang::String& name) override;
     /** Cached under name; a failure leaves no texture, so the next call tries again. */
     gr::CubeTexture* getCubeTexture(const lang::String& name) override;
-    /** @exception lang::Exception "Particle systems are not available: {0}" */
+    /**
+     * The first request for a base name loads the system and returns the
+     * cached instance; later ones return a new copy of it, owned by the
+     * caller. A failed load propagates and caches nothing.
+     */
     ParticleSystem* getParticleSystem(const lang::String& name, const lang::String& texturePath,
                                       const lang::String& shaderPath) override;
 
@@ -78,6 +82,7 @@ private:
     lang::Ptr<gr::Context> m_context;
     lang::Hashtable<lang::String, TextureResource> m_textures;
     lang::Hashtable<lang::String, lang::Ptr<gr::CubeTexture>> m_cubeTextures;
+    lang::Hashtable<lang::String, lang::Ptr<ParticleSystem>> m_particleSystems;
 
     /** The base name's entry gets path unless it has one; a second path is reported and dropped. */
     void recordFirst(const lang::String& path);

@@ -12,6 +12,9 @@ public:
     UserPropertySet() = default;
     explicit UserPropertySet(int capacity);
 
+    // The table's own release would hide the reference count's, and the set lives in a Ptr.
+    using lang::Object::release;
+
     /**
      * Fails with lang::Exception on the first property, in table order and
      * then text order, whose lower-case key is none of names; a text that does

@@ -2,13 +2,13 @@
 
 #include <gr/SurfaceFormat.h>
 #include <hgr/Globals.h>
+#include <hgr/ParticleSystem.h>
 #include <io/FileBundle.h>
 #include <io/FileFormat.h>
 #include <io/FileInputStream.h>
 #include <io/FindFile.h>
 #include <io/PathName.h>
 #include <lang/Debug.h>
-#include <lang/Exception.h>
 
 #include <vector>
 
@@ -68,9 +68,15 @@ gr::CubeTexture* DefaultResourceManager::getCubeTexture(const lang::String& name
     return m_cubeTextures[name] = texture;
 }
 
-ParticleSystem* DefaultResourceManager::getParticleSystem(const lang::String& name, const lang::String&,
-                                                          const lang::String&) {
-    throw lang::Exception(lang::Format("Particle systems are not available: {0}", name));
+ParticleSystem* DefaultResourceManager::getParticleSystem(const lang::String& name, const lang::String& texturePath,
+                                                          const lang::String& shaderPath) {
+    // fx/fire.prs and other/fire.prs share one entry.
+    const lang::String key = basenameOf(name);
+    if (ParticleSystem* cached = m_particleSystems.get(key))
+        return new ParticleSystem(*cached);
+    lang::Ptr<ParticleSystem> loaded = new ParticleSystem(m_context, name, this, texturePath, shaderPath);
+    m_particleSystems.put(key, loaded);
+    return loaded;
 }
 
 void DefaultResourceManager::getTextureResources(const io::PathName& folder, const lang::String& listFile) {

@@ -25,7 +25,7 @@ const char* const VIEW_NAMES[ParticleSystem::VIEWTYPE_COUNT] = {"CAMERAUP", "WOR
 
 namespace {
 
-/** Six vertices a particle must fit a 16-bit vertex buffer. */
+/** The particles whose six vertices a 16-bit index reaches: 65535 / 6. */
 const int MAX_LIMIT = 10922;
 
 int indexOf(const char* name, const char* const* names, int count) {

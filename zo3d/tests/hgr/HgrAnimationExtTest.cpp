@@ -1,7 +1,8 @@
 #include "../ImageTestUtil.h"
 #include "../../../zo-core/tests/TempFolder.h"
 
-#include <hgr/TransformAnimation.h>
+#include <hgr/Node.h>
+#include <hgr/TransformAnimationSet.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,25 @@ TEST(HgrTransformAnimationExt, SamplesMatchSciPyAndNumPy) {
         for (const float4& k : list->keys)
             dump << k.w << k.x << k.y << k.z;
         dump << time << p << "\n";
+    }
+    // Two sets blended at 0.5 each: Slerp halfway between their rotations.
+    for (int i = 0; i < 20; ++i, ++cases) {
+        lang::Ptr<hgr::TransformAnimationSet> sets[2] = {new hgr::TransformAnimationSet(2),
+                                                         new hgr::TransformAnimationSet(2)};
+        float4 q[2];
+        for (int k = 0; k < 2; ++k) {
+            q[k] = float4(value(random), value(random), value(random), value(random));
+            q[k] = q[k] * (1.f / std::sqrt(q[k].x * q[k].x + q[k].y * q[k].y + q[k].z * q[k].z + q[k].w * q[k].w));
+            lang::Ptr<KeyframeSequence> rotations = sequence(1, VertexFormat::V4_32);
+            rotations->setKeyframe(0, q[k]);
+            sets[k]->put("node", new TA(TA::STOP, nullptr, rotations, nullptr, 0, 1, 0));
+        }
+        lang::Ptr<hgr::Node> node = new hgr::Node;
+        node->setName("node");
+        hgr::TransformAnimationSet* both[] = {sets[0], sets[1]};
+        const float times[] = {0, 0}, weights[] = {0.5f, 0.5f};
+        hgr::TransformAnimationSet::blend(both, times, weights, 2, node);
+        dump << "slerp" << q[0] << q[1] << 0.5f << quaternion(node->transform().rotation()) << "\n";
     }
     dump.close();
     EXPECT_EQ("ok " + std::to_string(cases) + "\n", check(file));

@@ -222,13 +222,6 @@ TEST_F(HgrResourceManager, ShadersComeFromTheContextEveryTime) {
     EXPECT_EQ((Strings{"fx/glow", "fx/glow", "fx/none"}), context->shaderRequests);
 }
 
-TEST_F(HgrResourceManager, ParticleSystemsAreNotAvailableYet) {
-    EXPECT_EQ("Particle systems are not available: fx/fire.prs", thrownMessage<lang::Exception>([&] {
-                  manager->getParticleSystem("fx/fire.prs", "textures", "shaders");
-              }));
-    EXPECT_FALSE(manager->isTextureCached("fire"));
-}
-
 /** Adds a line to log when it dies. */
 template <class Base>
 class Logged : public Base {

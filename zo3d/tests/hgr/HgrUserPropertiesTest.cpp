@@ -3,6 +3,7 @@
 #include <hgr/UserPropertySet.h>
 #include <io/IOException.h>
 #include <lang/Exception.h>
+#include <lang/Ptr.h>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@ using hgr::UserPropertySet;
 using imgtest::thrownMessage;
 
 TEST(HgrUserProperties, AbsentNamesReadEmpty) {
-    UserPropertySet set(4);
-    set.put("lamp", "billboard=1");
-    EXPECT_STREQ("billboard=1", set.get("lamp").c_str());
-    EXPECT_STREQ("", set.get("door").c_str());
+    lang::Ptr<UserPropertySet> set = new UserPropertySet(4);
+    set->put("lamp", "billboard=1");
+    EXPECT_STREQ("billboard=1", set->get("lamp").c_str());
+    EXPECT_STREQ("", set->get("door").c_str());
     EXPECT_STREQ("", UserPropertySet().get("door").c_str());
 }
 

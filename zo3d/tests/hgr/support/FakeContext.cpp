@@ -65,8 +65,10 @@ gr::CubeTexture* FakeContext::createCubeTexture(const lang::String& name) {
 }
 
 gr::Primitive* FakeContext::createPrimitive(gr::Primitive::PrimType type, const gr::VertexFormat& format,
-                                            int vertices, int indices, UsageFlags) {
-    return new FakePrimitive(type, format, vertices, indices);
+                                            int vertices, int indices, UsageFlags usage) {
+    primitives.push_back(new FakePrimitive(type, format, vertices, indices));
+    primitiveUsages.push_back(usage);
+    return primitives.back();
 }
 
 gr::Primitive* FakeContext::getDynamicPrimitive(gr::Primitive::PrimType type, const gr::VertexFormat& format,

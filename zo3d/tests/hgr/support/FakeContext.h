@@ -87,6 +87,9 @@ public:
     std::vector<Clear> clears;
     /** Every shader created, in order; the context keeps them alive. */
     std::vector<lang::Ptr<FakeShader>> shaders;
+    /** Every primitive createPrimitive made, in order, with its usage flags. */
+    std::vector<lang::Ptr<FakePrimitive>> primitives;
+    std::vector<int> primitiveUsages;
 
     explicit FakeContext(int width = 640, int height = 480, OrientationType orientation = ORIENTATION_0);
 

@@ -28,7 +28,7 @@ public:
     gr::Shader* getShader(const lang::String& name, int flags) override;
     gr::Texture* getTexture(const lang::String& name) override;
     gr::CubeTexture* getCubeTexture(const lang::String& name) override;
-    /** @exception lang::Exception "Particle systems are not available: {0}", as the default manager for now. */
+    /** @exception lang::Exception "Particle systems are not available: {0}": this manager reads no files. */
     hgr::ParticleSystem* getParticleSystem(const lang::String& name, const lang::String& texturePath,
                                            const lang::String& shaderPath) override;
 };
