@@ -344,3 +344,52 @@ TEST(HgrResourceManager, ParticleSystemsAreCachedByBaseNameAndCopied) {
     lang::Ptr<ParticleSystem> loaded = manager->getParticleSystem(smoke.c_str(), "", "");
     EXPECT_NE(first->description(), loaded->description());
 }
+
+TEST(HgrParticleSystem, ScreenSpaceQuadsInPixels) {
+    const math::float4x4 identity(1.f);
+    math::float4x4 flat(1.f);
+    flat.m[3][3] = 0; // every w is 0: nothing can be projected
+    const struct {
+        const char* what;
+        const math::float4x4& projection;
+        const char* position;
+        std::vector<float> corners; // x, y of K0..K3; empty: nothing drawn
+    } cases[] = {
+        // Size 2 at depth 10, projection identity, viewport 640 x 480: half-size 320 pixels around (320, 240).
+        {"plain", identity, "POINT 0 0 10", {0, -80, 640, -80, 640, 560, 0, 560}},
+        {"behind the camera", identity, "POINT 0 0 -5", {}},
+        {"degenerate w", flat, "POINT 0 0 10", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lang::Ptr<FakeContext> context = new FakeContext(640, 480);
+        context->platformType = gr::Context::PLATFORM_DX;
+        context->viewportRect = gr::Rect(640, 480);
+        lang::Ptr<hgr::Camera> camera = new hgr::Camera;
+        camera->setCustomProjection(c.projection);
+        lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(
+            still(), {{"emissionMaxParticles", "1"}, {"systemMaxEmissions", "1"}, {"particleStartPosition", c.position}})));
+        s->update(0.1f);
+        lang::Array<hgr::Node*> nodes;
+        nodes.add(s);
+        camera->cacheTransforms(context, nodes);
+        s->render(context, camera, 0);
+        ASSERT_EQ(1u, context->primitives.size());
+        const std::vector<FakePrimitive::Render>& renders = context->primitives[0]->renders;
+        if (c.corners.empty()) {
+            EXPECT_TRUE(renders.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, renders.size());
+        EXPECT_EQ(6, renders[0].vertexRangeEnd);
+        const float* v = reinterpret_cast<const float*>(renders[0].streams.at(gr::VertexFormat::DT_POSITIONT).data());
+        // Six vertices K0 K1 K2 K0 K2 K3, each (x, y, depth, 1 / w).
+        const int order[] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_FLOAT_EQ(c.corners[2 * order[i]], v[4 * i]) << i;
+            EXPECT_FLOAT_EQ(c.corners[2 * order[i] + 1], v[4 * i + 1]) << i;
+            EXPECT_FLOAT_EQ(10.f, v[4 * i + 2]);
+            EXPECT_FLOAT_EQ(1.f, v[4 * i + 3]);
+        }
+    }
+}
