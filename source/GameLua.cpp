@@ -78,6 +78,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 }
 
 GameLua::~GameLua() {
+    m_updateCheck.release();
     m_vozuv.destroy();
     m_characters.destroy();
     m_objects.destroy();

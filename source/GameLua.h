@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "UpdateCheck.h"
+
 namespace framework {
 class App;
 }
@@ -407,6 +409,7 @@ private:
     lang::Ptr<MaskedImage> m_maskedImage;
     Particles* m_particles;
     bool m_inGameParticlesEnabled;
+    UpdateCheck m_updateCheck;
 
     GameLua(const GameLua&) = delete;
     GameLua& operator=(const GameLua&) = delete;
@@ -416,6 +419,8 @@ private:
     void registerFunctions();
     /** Publishes a new empty table under name. */
     void publishTable(const char* name);
+    /** Calls the scripts' "latestVersionNumberReceived" once per reply of the update check. */
+    void handOverLatestVersion();
 
     /** What the per-object pass of a frame found. */
     struct FrameMotion {

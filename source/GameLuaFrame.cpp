@@ -60,6 +60,7 @@ void GameLua::update(float dt) {
     playRollingSound("wood_rolling", motion.woodVolume, m_woodRollingClip);
     playRollingSound("rock_rolling", motion.rockVolume, m_rockRollingClip);
     playRollingSound("light_rolling", motion.lightVolume, m_lightRollingClip);
+    handOverLatestVersion();
     call("update", dt, dt);
 }
 

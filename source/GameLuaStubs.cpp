@@ -2,14 +2,6 @@
 // they check their arguments and report that they are missing.
 #include "GameLua.h"
 
-void GameLua::requestLatestVersionNumber() {
-    notBuilt("requestLatestVersionNumber");
-}
-
-void GameLua::checkForUpdates() {
-    notBuilt("checkForUpdates");
-}
-
 int GameLua::createJoint(lua::LuaState*) {
     notBuilt("createJoint");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Scripted HTTP peer for the HTTP client tests; listens on loopback only.
 
-Usage: http_peer.py [--host H] [--port N] MODE [ARGS...]
+Usage: http_peer.py [--host H] [--port N] [--lifetime SECONDS] MODE [ARGS...]
 
 Modes, applied to every connection in turn:
   reply HEX               read the request, send the bytes, close
@@ -13,7 +13,7 @@ Modes, applied to every connection in turn:
 
 Prints "port N" first ("error TEXT" when it cannot listen), then one line
 "conn HEX" per finished connection with the request bytes it got, and "end"
-when it stops: on SIGTERM or by itself after 30 seconds.
+when it stops: on SIGTERM or by itself after --lifetime seconds (30).
 """
 
 import argparse
@@ -99,7 +99,7 @@ def serve(conn, args):
         data = bytes.fromhex(args.args[1])
         send_pieces(conn, [data[i:i + 1] for i in range(len(data))], float(args.args[0]))
     elif mode == "silent":
-        pause(LIFETIME)
+        pause(stop_at - time.monotonic())
     elif mode == "endless":
         send_endless(conn)
     return request
@@ -120,6 +120,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--lifetime", type=float, default=LIFETIME)
     parser.add_argument("mode", choices=["reply", "pieces", "drip", "silent", "endless", "reset"])
     parser.add_argument("args", nargs="*")
     args = parser.parse_args()
@@ -127,6 +128,8 @@ def main():
         say("error loopback only")
         return 2
 
+    global stop_at
+    stop_at = time.monotonic() + args.lifetime
     signal.signal(signal.SIGTERM, on_term)
     family = socket.AF_INET6 if ":" in args.host else socket.AF_INET
     listener = socket.socket(family, socket.SOCK_STREAM)

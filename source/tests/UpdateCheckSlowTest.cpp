@@ -1,0 +1,70 @@
+// Servers that stall: the worker still ends within its bound and hands out nothing.
+#include "../../zo-core/tests/PeerProcess.h"
+#include "support/GameLuaFixture.h"
+
+#include <UpdateCheck.h>
+
+#include <net/HttpFileInputStream.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const long long BOUND_MS = 40000;
+
+std::string bytes(const std::string& text) {
+    return PeerProcess::hex(text);
+}
+
+class UpdateCheckSlowTest : public ::testing::Test {
+protected:
+    void SetUp() override { UpdateCheck::setHostOverride("127.0.0.1"); }
+    void TearDown() override {
+        UpdateCheck::setHostOverride(nullptr);
+        net::HttpFileInputStream::setPortOverride(80);
+    }
+
+    static void aim(const PeerProcess& peer) {
+        ASSERT_GT(peer.port(), 0);
+        net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
+    }
+};
+
+TEST_F(UpdateCheckSlowTest, StallingServersGiveNothingWithinTheBound) {
+    std::vector<std::string> drip = {"--lifetime", "60", "pieces", "5",
+                                     bytes("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")};
+    for (char c : std::string("status=1&latest=2.0.0&url=http://x/&"))
+        drip.push_back(bytes(std::string(1, c)));
+    const std::vector<std::string> peers[] = {{"--lifetime", "60", "silent"}, drip};
+    for (const std::vector<std::string>& args : peers) {
+        SCOPED_TRACE(args[2]);
+        PeerProcess peer(args);
+        aim(peer);
+        UpdateCheck check;
+        const long long start = UpdateCheck::nowMs();
+        check.request("1.0.0");
+        check.release();
+        EXPECT_LT(UpdateCheck::nowMs() - start, BOUND_MS);
+        UpdateCheck::Reply reply;
+        EXPECT_FALSE(check.take(&reply));
+        peer.stop();
+    }
+}
+
+TEST_F(UpdateCheckSlowTest, DestroyingTheHostEndsAWaitingWorker) {
+    PeerProcess peer({"--lifetime", "60", "silent"});
+    aim(peer);
+    long long start;
+    {
+        GameLuaFixture f;
+        f.run("requestLatestVersionNumber()");
+        start = UpdateCheck::nowMs();
+    }
+    EXPECT_LT(UpdateCheck::nowMs() - start, BOUND_MS);
+    EXPECT_EQ(peer.stop().size(), 1u);
+}
+
+} // namespace

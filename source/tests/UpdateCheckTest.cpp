@@ -1,0 +1,183 @@
+// The update check's worker against the loopback peer, one table of replies.
+#include "../../zo-core/tests/PeerProcess.h"
+
+#include <UpdateCheck.h>
+
+#include <net/HttpFileInputStream.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string GOOD = "status=1&latest=2.0.0&url=http://x/&";
+
+std::string reply(const std::string& body, const std::string& status = "200 OK") {
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string unsized(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+}
+
+/** A good body of exactly n bytes: the latest value pads it. */
+std::string bodyOfSize(size_t n) {
+    const std::string frame = "status=1&latest=&url=http://x/&";
+    return "status=1&latest=" + std::string(n - frame.size(), '9') + "&url=http://x/&";
+}
+
+struct Outcome {
+    bool received = false;
+    std::string latest;
+    std::string url;
+    std::vector<std::string> requests;
+};
+
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { UpdateCheck::setHostOverride("127.0.0.1"); }
+    void TearDown() override {
+        UpdateCheck::setHostOverride(nullptr);
+        net::HttpFileInputStream::setPortOverride(80);
+    }
+
+    static void aim(const PeerProcess& peer) {
+        ASSERT_GT(peer.port(), 0);
+        net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
+    }
+
+    /** One request answered by a peer sending bytes; waits for the worker. */
+    static Outcome ask(const std::string& bytes) {
+        PeerProcess peer({"reply", PeerProcess::hex(bytes)});
+        aim(peer);
+        UpdateCheck check;
+        check.request("1.0.0");
+        check.release();
+        Outcome out = take(check);
+        out.requests = peer.stop();
+        return out;
+    }
+
+    static Outcome take(UpdateCheck& check) {
+        Outcome out;
+        UpdateCheck::Reply r;
+        out.received = check.take(&r);
+        out.latest = r.latest.c_str();
+        out.url = r.url.c_str();
+        return out;
+    }
+};
+
+TEST_F(UpdateCheckTest, Replies) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool received;
+        const char* latest;
+        const char* url;
+    } cases[] = {
+        {"good", reply(GOOD), true, "2.0.0", "http://x/"},
+        {"three parts", reply("status=1&latest=2.0.0&url=http://x/"), false, "", ""},
+        {"empty body", reply(""), false, "", ""},
+        {"url holding =", reply("status=1&latest=2&url=http://x/?a=b&"), true, "2", "http://x/?a"},
+        {"latest without =", reply("status=1&latest&url=http://x/&"), true, "", "http://x/"},
+        {"later parts overwrite", reply("latest=1&latest=3&url=&status"), true, "3", ""},
+        {"other names only", reply("a=1&b=2&c=3&d=4"), true, "", ""},
+        {"status 404", reply(GOOD, "404 Not Found"), false, "", ""},
+        {"no length, read to close", unsized(GOOD), true, "2.0.0", "http://x/"},
+        {"huge announced length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2147483646\r\n\r\n0123456789", false, "", ""},
+        {"4096 bytes", reply(bodyOfSize(4096)), true, nullptr, "http://x/"},
+        {"4097 bytes", reply(bodyOfSize(4097)), false, "", ""},
+        {"4097 bytes unsized", unsized(bodyOfSize(4097)), false, "", ""},
+        {"4096 bytes unsized", unsized(bodyOfSize(4096)), true, nullptr, "http://x/"},
+        {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n" + GOOD, false, "", ""},
+        {"file url", reply("status=1&latest=2&url=file:///etc/passwd&"), false, "", ""},
+        {"script url", reply("status=1&latest=2&url=javascript:alert(1)&"), false, "", ""},
+        {"option url", reply("status=1&latest=2&url=-x&"), false, "", ""},
+        {"url with space", reply("status=1&latest=2&url=http://a b/&"), false, "", ""},
+        {"upper-case https", reply("status=1&latest=2&url=HTTPS://e.org/x&"), true, "2", "HTTPS://e.org/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = ask(c.bytes);
+        ASSERT_EQ(out.requests.size(), 1u);
+        EXPECT_EQ(out.requests[0],
+                  "GET /drm/checklatest.php?version=1.0.0&debugVersion=1.1.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                  "Accept: */*\r\nUser-Agent: \r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(out.received, c.received);
+        if (c.latest)
+            EXPECT_EQ(out.latest, c.latest);
+        else
+            EXPECT_EQ(out.latest, std::string(4096 - 31, '9'));
+        EXPECT_EQ(out.url, c.url);
+    }
+}
+
+TEST_F(UpdateCheckTest, OneResultPerReplyAndTheSecondRequestWins) {
+    PeerProcess first({"reply", PeerProcess::hex(reply("status=1&latest=1.1&url=http://a/&"))});
+    PeerProcess second({"reply", PeerProcess::hex(reply("status=1&latest=2.2&url=http://b/&"))});
+    UpdateCheck check;
+    aim(first);
+    check.request("1.0.0");
+    aim(second);
+    check.request("1.0.0"); // joins the first worker and drops its result
+    check.release();
+    Outcome out = take(check);
+    EXPECT_TRUE(out.received);
+    EXPECT_EQ(out.latest, "2.2");
+    EXPECT_EQ(out.url, "http://b/");
+    EXPECT_FALSE(take(check).received);
+    EXPECT_EQ(first.stop().size(), 1u);
+    EXPECT_EQ(second.stop().size(), 1u);
+}
+
+TEST_F(UpdateCheckTest, NoResultWithoutServer) {
+    // A port nobody listens on any more.
+    unsigned short closedPort;
+    {
+        PeerProcess gone({"silent"});
+        ASSERT_GT(gone.port(), 0);
+        closedPort = static_cast<unsigned short>(gone.port());
+        gone.stop();
+    }
+    net::HttpFileInputStream::setPortOverride(closedPort);
+    UpdateCheck check;
+    check.request("1.0.0");
+    check.release();
+    EXPECT_FALSE(take(check).received);
+
+    // No configured host: nothing leaves the machine.
+    PeerProcess peer({"reply", PeerProcess::hex(reply(GOOD))});
+    aim(peer);
+    UpdateCheck::setHostOverride(nullptr);
+    check.request("1.0.0");
+    check.startIdle();
+    check.release();
+    EXPECT_FALSE(take(check).received);
+    EXPECT_TRUE(peer.stop().empty());
+}
+
+// The frame polls while the worker writes; the sanitizer tree runs this under TSan.
+TEST_F(UpdateCheckTest, FramePollsWhileWorkerWrites) {
+    PeerProcess peer({"reply", PeerProcess::hex(reply(GOOD))});
+    aim(peer);
+    UpdateCheck check;
+    int received = 0;
+    for (int round = 0; round < 5; ++round) {
+        check.request("1.0.0");
+        const long long end = UpdateCheck::nowMs() + 5000;
+        Outcome out;
+        while (!(out = take(check)).received && UpdateCheck::nowMs() < end) {
+        }
+        received += out.received;
+        EXPECT_EQ(out.latest, "2.0.0");
+    }
+    EXPECT_EQ(received, 5);
+    peer.stop();
+}
+
+} // namespace
