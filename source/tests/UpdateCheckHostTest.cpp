@@ -54,8 +54,8 @@ TEST_F(UpdateCheckHostTest, ReplyReachesTheScriptsOnceInALaterFrame) {
     PeerProcess peer({"reply", PeerProcess::hex(GOOD_REPLY)});
     ASSERT_GT(peer.port(), 0);
     net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
-    GameLuaFixture f;
-    f.run("calls = 0; function update() end\n"
+    GameLuaFixture f(true); // the frame plays rolling sounds
+    f.run("objects.world = {} calls = 0; function update() end\n"
           "function latestVersionNumberReceived(latest, url) calls = calls + 1; got = latest .. ' ' .. url end\n"
           "requestLatestVersionNumber()\n"
           "checkForUpdates()");

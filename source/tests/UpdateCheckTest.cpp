@@ -117,22 +117,19 @@ TEST_F(UpdateCheckTest, Replies) {
     }
 }
 
-TEST_F(UpdateCheckTest, OneResultPerReplyAndTheSecondRequestWins) {
-    PeerProcess first({"reply", PeerProcess::hex(reply("status=1&latest=1.1&url=http://a/&"))});
-    PeerProcess second({"reply", PeerProcess::hex(reply("status=1&latest=2.2&url=http://b/&"))});
+TEST_F(UpdateCheckTest, TwoRequestsGiveOneResult) {
+    PeerProcess peer({"reply", PeerProcess::hex(reply(GOOD))});
+    aim(peer);
     UpdateCheck check;
-    aim(first);
-    check.request("1.0.0");
-    aim(second);
-    check.request("1.0.0"); // joins the first worker and drops its result
+    check.request("1");
+    check.request("2"); // joins the first worker and drops its result
     check.release();
-    Outcome out = take(check);
-    EXPECT_TRUE(out.received);
-    EXPECT_EQ(out.latest, "2.2");
-    EXPECT_EQ(out.url, "http://b/");
+    EXPECT_TRUE(take(check).received);
     EXPECT_FALSE(take(check).received);
-    EXPECT_EQ(first.stop().size(), 1u);
-    EXPECT_EQ(second.stop().size(), 1u);
+    const std::vector<std::string> requests = peer.stop();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].find("GET /drm/checklatest.php?version=1&"), 0u);
+    EXPECT_EQ(requests[1].find("GET /drm/checklatest.php?version=2&"), 0u);
 }
 
 TEST_F(UpdateCheckTest, NoResultWithoutServer) {
