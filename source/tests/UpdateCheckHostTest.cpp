@@ -1,12 +1,6 @@
 // The scripts' update-check functions: the version they send and the worker's lifetime.
-#include "../../zo-core/tests/PeerProcess.h"
+#include "UpdateCheckPeer.h"
 #include "support/GameLuaFixture.h"
-
-#include <UpdateCheck.h>
-
-#include <net/HttpFileInputStream.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -14,14 +8,7 @@ namespace {
 
 const std::string GOOD_REPLY = "HTTP/1.1 200 OK\r\nContent-Length: 36\r\n\r\nstatus=1&latest=2.0.0&url=http://x/&";
 
-class UpdateCheckHostTest : public ::testing::Test {
-protected:
-    void SetUp() override { UpdateCheck::setHostOverride("127.0.0.1"); }
-    void TearDown() override {
-        UpdateCheck::setHostOverride(nullptr);
-        net::HttpFileInputStream::setPortOverride(80);
-    }
-};
+class UpdateCheckHostTest : public UpdateCheckPeerTest {};
 
 TEST_F(UpdateCheckHostTest, VersionSent) {
     struct Case {
@@ -36,8 +23,7 @@ TEST_F(UpdateCheckHostTest, VersionSent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         PeerProcess peer({"reply", PeerProcess::hex(GOOD_REPLY)});
-        ASSERT_GT(peer.port(), 0);
-        net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
+        aim(peer);
         GameLuaFixture f;
         f.run(c.script);
         f.run("requestLatestVersionNumber()");
@@ -52,8 +38,7 @@ TEST_F(UpdateCheckHostTest, VersionSent) {
 
 TEST_F(UpdateCheckHostTest, ReplyReachesTheScriptsOnceInALaterFrame) {
     PeerProcess peer({"reply", PeerProcess::hex(GOOD_REPLY)});
-    ASSERT_GT(peer.port(), 0);
-    net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
+    aim(peer);
     GameLuaFixture f(true); // the frame plays rolling sounds
     f.run("objects.world = {} calls = 0; function update() end\n"
           "function latestVersionNumberReceived(latest, url) calls = calls + 1; got = latest .. ' ' .. url end\n"

@@ -1,12 +1,6 @@
 // Servers that stall: the worker still ends within its bound and hands out nothing.
-#include "../../zo-core/tests/PeerProcess.h"
+#include "UpdateCheckPeer.h"
 #include "support/GameLuaFixture.h"
-
-#include <UpdateCheck.h>
-
-#include <net/HttpFileInputStream.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -19,19 +13,7 @@ std::string bytes(const std::string& text) {
     return PeerProcess::hex(text);
 }
 
-class UpdateCheckSlowTest : public ::testing::Test {
-protected:
-    void SetUp() override { UpdateCheck::setHostOverride("127.0.0.1"); }
-    void TearDown() override {
-        UpdateCheck::setHostOverride(nullptr);
-        net::HttpFileInputStream::setPortOverride(80);
-    }
-
-    static void aim(const PeerProcess& peer) {
-        ASSERT_GT(peer.port(), 0);
-        net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
-    }
-};
+class UpdateCheckSlowTest : public UpdateCheckPeerTest {};
 
 TEST_F(UpdateCheckSlowTest, StallingServersGiveNothingWithinTheBound) {
     std::vector<std::string> drip = {"--lifetime", "60", "pieces", "5",

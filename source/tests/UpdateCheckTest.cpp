@@ -1,11 +1,5 @@
 // The update check's worker against the loopback peer, one table of replies.
-#include "../../zo-core/tests/PeerProcess.h"
-
-#include <UpdateCheck.h>
-
-#include <net/HttpFileInputStream.h>
-
-#include <gtest/gtest.h>
+#include "UpdateCheckPeer.h"
 
 #include <memory>
 #include <string>
@@ -36,19 +30,8 @@ struct Outcome {
     std::vector<std::string> requests;
 };
 
-class UpdateCheckTest : public ::testing::Test {
+class UpdateCheckTest : public UpdateCheckPeerTest {
 protected:
-    void SetUp() override { UpdateCheck::setHostOverride("127.0.0.1"); }
-    void TearDown() override {
-        UpdateCheck::setHostOverride(nullptr);
-        net::HttpFileInputStream::setPortOverride(80);
-    }
-
-    static void aim(const PeerProcess& peer) {
-        ASSERT_GT(peer.port(), 0);
-        net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
-    }
-
     /** One request answered by a peer sending bytes; waits for the worker. */
     static Outcome ask(const std::string& bytes) {
         PeerProcess peer({"reply", PeerProcess::hex(bytes)});
