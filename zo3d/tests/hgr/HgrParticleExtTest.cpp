@@ -2,9 +2,13 @@
 #include "../ImageTestUtil.h"
 #include "../../../zo-core/tests/TempFolder.h"
 
+#include <hgr/ParticleSystem.h>
+
 #include <gtest/gtest.h>
 
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -72,4 +76,83 @@ TEST(HgrParticleDescriptionExt, WrittenNumbersAreWhatPythonPrints) {
     expected.close();
     EXPECT_EQ("ok 35\n", imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/particle_check.py " + file + " " +
                                                 folder.path("expected.txt")));
+}
+
+namespace {
+
+using hgr::ParticleSystem;
+using particletest::describe;
+using particletest::still;
+using particletest::with;
+
+/** Runs the checker on lines and expects "ok <lines>". */
+void expectPythonAgrees(const char* mode, const std::string& lines, int count) {
+    TempFolder folder;
+    const std::string file = folder.write("observed.txt", lines);
+    EXPECT_EQ("ok " + std::to_string(count) + "\n",
+              imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/particle_random_check.py " + std::string(mode) +
+                                     " " + file));
+}
+
+} // namespace
+
+// The C library's own generator, seeded alike, predicts which emission the
+// RANDOM kill reuses and which frames RANDOM animation shows.
+TEST(HgrParticleSystemExt, RandomChoicesFollowTheCLibraryGenerator) {
+    lang::Ptr<ParticleSystem> kill = new ParticleSystem(describe(
+        with(still(), {{"systemMaxEmissions", "3"}, {"systemLimitKill", "RANDOM"}, {"emissionRate", "CONSTANT 0"},
+                       {"systemLifeTime", "CONSTANT 0"}})));
+    std::srand(7);
+    std::string reused;
+    for (int i = 0; i < 20; ++i) {
+        kill->update(0.1f);
+        if (i < 3)
+            continue; // filling up
+        for (int e = 0; e < 3; ++e) {
+            if (kill->emissions()[e].age < 0.15f)
+                reused += std::to_string(e) + " ";
+        }
+    }
+    reused += "\n";
+
+    lang::Ptr<ParticleSystem> frames = new ParticleSystem(describe(
+        with(still(), {{"textureAnimation", "RANDOM"}, {"textureFrames", "16"}, {"textureFrameRate", "10"},
+                       {"emissionMaxParticles", "1"}, {"systemMaxEmissions", "1"}, {"systemLimitKill", "NONE"},
+                       {"systemLifeTime", "CONSTANT 0"}})));
+    std::srand(7);
+    std::string shown;
+    for (int i = 0; i < 20; ++i) {
+        frames->update(0.1f);
+        shown += std::to_string(frames->emissions()[0].particles[0].frame) + " ";
+    }
+    expectPythonAgrees("random", "kill " + reused + "frames " + shown + "\n", 2);
+}
+
+// A replay of the launch counter in numpy.float32 predicts how many emissions
+// each update launches.
+TEST(HgrParticleSystemExt, LaunchesFollowASinglePrecisionCounter) {
+    const float rates[] = {3, 0.7f, 7.3f, 12.5f, 33.3f, 100};
+    const float steps[] = {0.1f, 1.f / 60, 0.033f, 0.25f};
+    std::string lines;
+    int count = 0;
+    for (float rate : rates) {
+        for (float dt : steps) {
+            char rateText[32];
+            std::snprintf(rateText, sizeof(rateText), "CONSTANT %.9g", rate);
+            lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(
+                with(still(), {{"systemMaxEmissions", "10000"}, {"systemRate", rateText},
+                               {"emissionRate", "CONSTANT 0"}})));
+            char head[64];
+            std::snprintf(head, sizeof(head), "%.9g %.9g", rate, dt);
+            lines += head;
+            for (int i = 0; i < 60; ++i) {
+                const int before = s->emissions().size();
+                s->update(dt);
+                lines += " " + std::to_string(s->emissions().size() - before);
+            }
+            lines += "\n";
+            ++count;
+        }
+    }
+    expectPythonAgrees("launches", lines, count);
 }

@@ -25,60 +25,10 @@ using math::float3;
 using particletest::Description;
 using particletest::TextStream;
 
-namespace {
-
-typedef std::map<std::string, std::string> Values;
-
-/** The sample description with values replaced, its texture and a fake shader set. */
-lang::Ptr<Description> describe(const Values& values) {
-    std::string text = particletest::sampleText();
-    for (const auto& v : values) {
-        std::string out;
-        std::string lowerKey = v.first;
-        for (char& c : lowerKey)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        size_t pos = 0;
-        while (pos < text.size()) {
-            const size_t end = text.find('\n', pos);
-            std::string line = text.substr(pos, end - pos);
-            std::string key = line.substr(0, line.find_first_of(" ="));
-            for (char& c : key)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (key != lowerKey)
-                out += line + "\n";
-            pos = end == std::string::npos ? text.size() : end + 1;
-        }
-        text = out + v.first + " = " + v.second + "\n";
-    }
-    lang::Ptr<Description> d = new Description;
-    TextStream in(text);
-    d->read(&in);
-    d->m_shader = new FakeShader;
-    return d;
-}
-
-/** One particle that stays where it is born: no motion, no growth, no death. */
-Values still() {
-    return {{"systemMaxEmissions", "4"},           {"systemRate", "CONSTANT 10"},
-            {"systemStopTime", "CONSTANT -1"},    {"emissionMaxParticles", "8"},
-            {"emissionRate", "CONSTANT 10"},      {"emissionStopTime", "CONSTANT -1"},
-            {"emissionLifeTime", "CONSTANT 0"},   {"emissionPosition", "POINT 0 0 0"},
-            {"particleLifeTime", "CONSTANT 0"},   {"particleStartPosition", "POINT 0 0 10"},
-            {"particleStartVelocity", "POINT 0 0 0"}, {"particleStartSize", "CONSTANT 2"},
-            {"particleEndSize", "CONSTANT 2"},    {"particleSpriteRotation", "CONSTANT 0"},
-            {"particleSpriteStartRotationSpeed", "CONSTANT 0"}, {"particleSpriteEndRotationSpeed", "CONSTANT 0"},
-            {"gravity", "0"},                     {"wind", "0 0 0"},
-            {"textureFrames", "1"},               {"textureFrameRate", "0"},
-            {"emissionLimitKill", "NONE"}};
-}
-
-Values with(Values base, const Values& changes) {
-    for (const auto& c : changes)
-        base[c.first] = c.second;
-    return base;
-}
-
-} // namespace
+using particletest::describe;
+using particletest::still;
+using particletest::Values;
+using particletest::with;
 
 TEST(HgrParticleSystem, DelayAndStopTime) {
     lang::Ptr<ParticleSystem> s =

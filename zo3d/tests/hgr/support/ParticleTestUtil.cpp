@@ -1,4 +1,5 @@
 #include "ParticleTestUtil.h"
+#include "FakeShader.h"
 
 #include <io/ByteArrayOutputStream.h>
 
@@ -129,6 +130,44 @@ std::string difference(const Description& a, const Description& b) {
     whole("particleAlignedToUserNormal", a.particleAlignedToUserNormal, b.particleAlignedToUserNormal);
     vector("particleUserNormal", a.particleUserNormal, b.particleUserNormal);
     return out.str();
+}
+
+lang::Ptr<Description> describe(const Values& values) {
+    std::string text = sampleText();
+    for (const auto& v : values) {
+        std::string out;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (keyOf(line) != lower(v.first))
+                out += line + "\n";
+        }
+        text = out + v.first + " = " + v.second + "\n";
+    }
+    lang::Ptr<Description> d = new Description;
+    TextStream in(text);
+    d->read(&in);
+    d->m_shader = new FakeShader;
+    return d;
+}
+
+Values still() {
+    return {{"systemMaxEmissions", "4"},           {"systemRate", "CONSTANT 10"},
+            {"systemStopTime", "CONSTANT -1"},    {"emissionMaxParticles", "8"},
+            {"emissionRate", "CONSTANT 10"},      {"emissionStopTime", "CONSTANT -1"},
+            {"emissionLifeTime", "CONSTANT 0"},   {"emissionPosition", "POINT 0 0 0"},
+            {"particleLifeTime", "CONSTANT 0"},   {"particleStartPosition", "POINT 0 0 10"},
+            {"particleStartVelocity", "POINT 0 0 0"}, {"particleStartSize", "CONSTANT 2"},
+            {"particleEndSize", "CONSTANT 2"},    {"particleSpriteRotation", "CONSTANT 0"},
+            {"particleSpriteStartRotationSpeed", "CONSTANT 0"}, {"particleSpriteEndRotationSpeed", "CONSTANT 0"},
+            {"gravity", "0"},                     {"wind", "0 0 0"},
+            {"textureFrames", "1"},               {"textureFrameRate", "0"},
+            {"emissionLimitKill", "NONE"}};
+}
+
+Values with(Values base, const Values& changes) {
+    for (const auto& c : changes)
+        base[c.first] = c.second;
+    return base;
 }
 
 } // namespace particletest

@@ -4,6 +4,9 @@
 #include <hgr/ParticleSystemDescription.h>
 #include <io/InputStream.h>
 
+#include <lang/Ptr.h>
+
+#include <map>
 #include <string>
 
 /** Particle descriptions as text, for the tests, the fuzzer and the benchmark. */
@@ -45,6 +48,18 @@ std::string written(const Description& d);
  * exactly, numbers within six significant digits. Empty when none does.
  */
 std::string difference(const Description& a, const Description& b);
+
+/** Description keys (in any case) and their value texts. */
+typedef std::map<std::string, std::string> Values;
+
+/** The sample description with values replaced, and a fake shader set. */
+lang::Ptr<Description> describe(const Values& values);
+
+/** One particle that stays where it is born: no motion, no growth, no death. */
+Values still();
+
+/** base with changes applied. */
+Values with(Values base, const Values& changes);
 
 } // namespace particletest
 
