@@ -108,10 +108,14 @@ TEST(HgrParticleSystemExt, RandomChoicesFollowTheCLibraryGenerator) {
         kill->update(0.1f);
         if (i < 3)
             continue; // filling up
+        int fresh = 0;
         for (int e = 0; e < 3; ++e) {
-            if (kill->emissions()[e].age < 0.15f)
+            if (kill->emissions()[e].age < 0.15f) {
                 reused += std::to_string(e) + " ";
+                ++fresh;
+            }
         }
+        ASSERT_EQ(1, fresh);
     }
     reused += "\n";
 
@@ -131,8 +135,9 @@ TEST(HgrParticleSystemExt, RandomChoicesFollowTheCLibraryGenerator) {
 // A replay of the launch counter in numpy.float32 predicts how many emissions
 // each update launches.
 TEST(HgrParticleSystemExt, LaunchesFollowASinglePrecisionCounter) {
-    const float rates[] = {3, 0.7f, 7.3f, 12.5f, 33.3f, 100};
-    const float steps[] = {0.1f, 1.f / 60, 0.033f, 0.25f};
+    // Among these, 7 at 0.1 s, 9 at 1/60 s and 60 at 0.033 s launch differently in double precision.
+    const float rates[] = {3, 0.7f, 7, 9, 33.3f, 60};
+    const float steps[] = {0.1f, 1.f / 60, 0.033f, 0.05f, 0.2f};
     std::string lines;
     int count = 0;
     for (float rate : rates) {
