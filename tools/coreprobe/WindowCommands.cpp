@@ -139,6 +139,9 @@ private:
         case sys::Event::RESIZE:
             log("resize %d %d", e.x, e.y);
             break;
+        case sys::Event::TOGGLE_FULL_SCREEN:
+            log("toggle");
+            break;
         }
     }
 

@@ -57,6 +57,29 @@ TEST(SysInput, KeysIgnoreShiftAndFlagRepeats) {
     EXPECT_FALSE(sys::translateInput(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT, 0), &out));
 }
 
+TEST(SysInput, AltReturnTogglesFullScreenOnce) {
+    struct Case {
+        Uint32 type;
+        SDL_Keycode key;
+        Uint16 mod;
+        Uint8 repeat;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 0, true},
+        {SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT, 0, true},
+        {SDL_KEYDOWN, SDLK_RETURN, 0, 0, false},
+        {SDL_KEYDOWN, SDLK_a, KMOD_LALT, 0, false},
+    };
+    for (const Case& c : cases) {
+        sys::Event out;
+        ASSERT_TRUE(sys::translateInput(keyEvent(c.type, c.key, c.mod, c.repeat), &out));
+        EXPECT_EQ(c.toggles, out.type == sys::Event::TOGGLE_FULL_SCREEN) << SDL_GetKeyName(c.key) << " " << c.mod;
+    }
+    sys::Event out;
+    EXPECT_FALSE(sys::translateInput(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 1), &out)) << "repeat";
+}
+
 TEST(SysInput, WheelStepsFollowPreciseYAndDirection) {
     struct Case {
         float preciseX, preciseY;

@@ -17,7 +17,8 @@ struct Event {
         TOUCH_DOWN,   ///< finger, tx, ty
         TOUCH_MOVE,
         TOUCH_UP,
-        RESIZE        ///< x, y: the new drawable size
+        RESIZE,       ///< x, y: the new drawable size
+        TOGGLE_FULL_SCREEN  ///< Alt+Return pressed (no key event of its own)
     };
 
     Type type = KEY_DOWN;

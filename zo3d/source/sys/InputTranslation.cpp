@@ -63,6 +63,13 @@ bool translateInput(const SDL_Event& in, Event* out) {
     switch (in.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        if (in.type == SDL_KEYDOWN && (in.key.keysym.sym == SDLK_RETURN || in.key.keysym.sym == SDLK_KP_ENTER) &&
+            (in.key.keysym.mod & KMOD_ALT)) {
+            if (in.key.repeat)
+                return false;
+            e.type = Event::TOGGLE_FULL_SCREEN;
+            break;
+        }
         if (!keyCodeOf(in.key.keysym.sym, &e.key))
             return false;
         e.type = in.type == SDL_KEYDOWN ? Event::KEY_DOWN : Event::KEY_UP;

@@ -1,10 +1,14 @@
 #include "DebugCapture.h"
 
+#include <mutex>
+
 namespace {
 
 std::vector<std::string> s_lines;
+std::mutex s_mutex;  // lines may come from several threads
 
 void collect(const char* text) {
+    std::lock_guard<std::mutex> lock(s_mutex);
     s_lines.push_back(text);
 }
 

@@ -18,7 +18,7 @@ public:
     DebugCapture(const DebugCapture&) = delete;
     DebugCapture& operator=(const DebugCapture&) = delete;
 
-    /** Each printf's text, in order. */
+    /** Each printf's text, in order; read it once the threads that print are done. */
     const std::vector<std::string>& lines() const;
 
 private:

@@ -1,0 +1,365 @@
+#include <framework/AppDelegate.h>
+
+#include <framework/WindowSystem.h>
+#include <gr/GraphicsException.h>
+#include <hgr/DefaultResourceManager.h>
+#include <hgr/Globals.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <lang/Debug.h>
+#include <lang/Exception.h>
+#include <sys/Desktop.h>
+
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+namespace framework {
+
+namespace {
+
+// The set whose one button reads "OK".
+constexpr int OK_BUTTON = -1;
+constexpr int MIN_WIDTH = 800;
+constexpr int MIN_HEIGHT = 600;
+
+} // namespace
+
+lang::Ptr<gr::Context> chooseRenderer(lang::Array<gr::Context::PlatformType>& renderers, int width, int height,
+                                      gr::Context::OrientationType orientation, const ShellHooks& hooks) {
+    if (renderers.size() == 0) {
+        renderers.add(gr::Context::PLATFORM_GL2);
+        renderers.add(gr::Context::PLATFORM_GL1);
+    }
+    lang::String reasons;
+    for (gr::Context::PlatformType type : renderers) {
+        try {
+            const ContextFactory* factory = type == gr::Context::PLATFORM_GL2   ? &hooks.createGL2
+                                            : type == gr::Context::PLATFORM_GL1 ? &hooks.createGL1
+                                                                                : nullptr;
+            if (!factory || !*factory)
+                throw gr::GraphicsException(lang::Format("Not supported"));
+            return lang::Ptr<gr::Context>((*factory)(width, height, orientation));
+        } catch (const lang::Throwable& e) {
+            reasons += lang::Format("{0} renderer not supported! Reason:\n{1}\n\n", gr::Context::getDescription(type),
+                                    e.getMessage().format())
+                           .format();
+        }
+    }
+    throw gr::GraphicsException(lang::Format("{0}", reasons));
+}
+
+float frameSeconds(int64_t elapsedMicros) {
+    const float dt = static_cast<float>(elapsedMicros) * 0.000001f;
+    return dt < 0.0f ? 0.0f : dt > 0.1f ? 0.1f : dt;
+}
+
+lang::String removeLastPathComponent(const lang::String& path) {
+    int slash = path.lastIndexOf("/");
+    if (slash >= 0 && slash == path.length() - 1)
+        slash = slash > 0 ? path.lastIndexOf("/", slash - 1) : -1;
+    lang::String head;
+    head.assign(path, 0, static_cast<unsigned>(slash > 1 ? slash : 1));
+    return head;
+}
+
+int mkdirs(const lang::String& path) {
+    std::vector<lang::String> missing;
+    for (lang::String p = path; p.length() > 1; p = removeLastPathComponent(p)) {
+        struct stat st;
+        if (stat(p.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                break;
+            lang::Debug::printf("mkdirs(): last component not a directory: %s\n", p.c_str());
+            return 2;
+        }
+        if (errno == ENOTDIR) {
+            lang::Debug::printf("mkdirs(): component not a directory: %s\n", p.c_str());
+            return 1;
+        }
+        if (errno == ENOENT)
+            lang::Debug::printf("mkdirs(): component not found in: %s\n", p.c_str());
+        missing.push_back(p);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (mkdir(it->c_str(), 0755) != 0) {
+            lang::Debug::printf("mkdirs(): failed to create directory: %s\n", it->c_str());
+            return 3;
+        }
+        lang::Debug::printf("mkdirs(): created directory: %s\n", it->c_str());
+    }
+    return 0;
+}
+
+AppDelegate::AppDelegate(WindowSystem& windowSystem, const ShellHooks& hooks)
+    : m_ws(windowSystem), m_hooks(hooks), m_os(new LinuxOSInterface(*this)),
+      m_view(new OpenGLView(windowSystem, *this, *m_os)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+sys::Hooks AppDelegate::hooks() {
+    sys::Hooks h;
+    h.launch = [this] { applicationDidFinishLaunching(); };
+    h.activate = [this](bool active) {
+        if (active)
+            applicationDidBecomeActive();
+        else
+            applicationWillResignActive();
+    };
+    h.terminate = [this] { applicationWillTerminate(); };
+    h.input = [this](const sys::Event& e) { input(e); };
+    return h;
+}
+
+void AppDelegate::setContext(gr::Context* context) {
+    m_context = context;
+    m_view->setContext(context);
+}
+
+bool AppDelegate::setMouseCaptured(bool captured) {
+    return m_ws.setMouseCaptured(captured);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    try {
+        startUp();
+    } catch (const lang::Exception& e) {
+        const lang::String message = e.getMessage().format();
+        lang::Debug::printf("Exception while initializing: %s\n", message.c_str());
+        m_failed = true;
+        m_ws.messageBox("Error while initializing", message, 0);
+        m_ws.requestTerminate(1);
+    } catch (...) {
+        lang::Debug::printf("Unknown exception while initializing!\n");
+        m_failed = true;
+        m_ws.requestTerminate(1);
+    }
+}
+
+void AppDelegate::startUp() {
+    lang::Debug::printf("applicationDidFinishLaunching\n");
+    int screenWidth = 0, screenHeight = 0;
+    m_ws.screenSize(&screenWidth, &screenHeight);
+    const int width = static_cast<int>(0.8 * screenWidth);
+    const int height = static_cast<int>(0.8 * screenHeight);
+    m_config.width = width;
+    m_config.height = height;
+    m_config.orientation = 0;
+    m_hooks.configure(m_config, *m_os);
+
+    // Opened once the hook has named the program, so the title can carry the name.
+    const sys::WindowRect rect{static_cast<int>(0.1 * screenWidth), static_cast<int>(0.1 * screenHeight), width,
+                               height};
+    m_ws.openWindow(m_config.name.length() > 0 ? m_config.name : m_hooks.programName, rect);
+    setDataRoots();
+    m_os->captureMouse(m_config.captureMouse);
+
+    // Held from the context's creation to the end of start-up.
+    WindowSystem::ContextLock lock(m_ws);
+    setContext(chooseRenderer(m_config.renderer, width, height,
+                              static_cast<gr::Context::OrientationType>(m_config.orientation), m_hooks));
+    hgr::DefaultResourceManager::set(new hgr::DefaultResourceManager(m_context));
+    m_ws.screenSize(&screenWidth, &screenHeight);
+    m_context->setNativeSize(screenWidth, screenHeight);
+    m_hooks.init(m_os.get(), m_context);
+    m_ws.setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    if (m_config.fullscreen)
+        goFullScreen(false);
+    else
+        goWindow(false);
+}
+
+void AppDelegate::setDataRoots() {
+    const lang::String resources = sys::resourceFolder();
+    m_os->setDefaultDataPath(resources.c_str());
+    lang::String root = resources;
+    if (m_config.publisher.length() > 0 && m_config.product.length() > 0) {
+        root = sys::userDataFolder() + "/" + m_config.publisher + "/" + m_config.product;
+        if (mkdirs(root) != 0) {
+            m_ws.messageBox("Error: Cannot create directory!",
+                            "Error: Cannot create directory. Remove or rename file: \"" + root + "\"", OK_BUTTON);
+            throw lang::Exception(lang::Format("{0}", root));
+        }
+    }
+    io::AppDataInputStream::setRootPath(root);
+    io::AppDataOutputStream::setRootPath(root);
+}
+
+void AppDelegate::update() {
+    const int64_t now = m_hooks.clock();
+    const int64_t elapsed = now - m_oldtime;
+    m_oldtime = now;
+    if (!m_context->ready())
+        return;
+    const float dt = frameSeconds(elapsed);
+    m_context->setTime(m_context->time() + dt);
+    App* app = App::get();
+    app->update(dt, m_context, 3);
+    if (app->quitRequested()) {
+        m_ws.frameDriver().stop();
+        m_ws.requestTerminate(0);
+    }
+}
+
+bool AppDelegate::guard(const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (...) {
+        fail(std::current_exception());
+        return false;
+    }
+}
+
+void AppDelegate::fail(std::exception_ptr error) {
+    lang::String message;
+    bool known = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const lang::Exception& e) {
+        message = e.getMessage().format();
+        known = true;
+    } catch (...) {
+    }
+    if (known)
+        lang::Debug::printf("Exception from game: %s\n", message.c_str());
+    else
+        lang::Debug::printf("Unknown exception from game!\n");
+    // During teardown the rest still has to be released; one failure ends the run once.
+    if (m_ending || m_failed.exchange(true))
+        return;
+    WindowSystem& ws = m_ws;
+    auto end = [&ws, known, message] {
+        if (known)
+            ws.messageBox("Error!", message, 0);
+        ws.requestTerminate(1);
+    };
+    if (sys::isMainThread()) {
+        end();
+        return;
+    }
+    // On the frame thread: no further frame, and no waiting for the main thread while holding the locks.
+    m_ws.frameDriver().stop();
+    if (!sys::postToMain(end))
+        end();
+}
+
+void AppDelegate::startFrames() {
+    if (!m_failed && !m_ending)
+        m_view->startAnimation();
+}
+
+void AppDelegate::startUpdate() {
+    lang::Debug::printf("startUpdate\n");
+    m_oldtime = m_hooks.clock();
+    startFrames();
+}
+
+void AppDelegate::stopUpdate() {
+    lang::Debug::printf("stopUpdate\n");
+    m_view->stopAnimation();
+}
+
+void AppDelegate::setResolution(int width, int height) {
+    WindowSystem::ContextLock lock(m_ws);
+    guard([this, width, height] { m_os->setResolution(width, height); });
+}
+
+void AppDelegate::goWindowed(int width, int height, bool start) {
+    const bool wasFullScreen = m_fullScreen;
+    const bool wasRunning = m_view->isAnimating();
+    if (wasRunning)
+        m_view->stopAnimation();
+    if (wasFullScreen) {
+        m_fullScreen = false;
+        m_ws.setFullScreen(false);
+    }
+    if (width > 0 && height > 0)
+        m_ws.setContentSize(width, height);
+    int drawableWidth = 0, drawableHeight = 0;
+    m_ws.drawableSize(&drawableWidth, &drawableHeight);
+    setResolution(drawableWidth, drawableHeight);
+    m_ws.showWindow();
+    if (wasFullScreen ? start && !m_os->userDisabledUpdate() : wasRunning)
+        startFrames();
+}
+
+void AppDelegate::goFullScreen(bool start) {
+    if (m_view->isAnimating())
+        m_view->stopAnimation();
+    m_fullScreen = true;
+    m_ws.setFullScreen(true);
+    int screenWidth = 0, screenHeight = 0;
+    m_ws.screenSize(&screenWidth, &screenHeight);
+    setResolution(screenWidth, screenHeight);
+    m_ws.showWindow();
+    if (start && !m_os->userDisabledUpdate())
+        startFrames();
+}
+
+void AppDelegate::toggleFullScreen() {
+    if (m_fullScreen)
+        goWindow(true);
+    else
+        goFullScreen(true);
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    lang::Debug::printf("applicationDidBecomeActive\n");
+    if (m_fullScreen && m_context) {
+        int screenWidth = 0, screenHeight = 0, width = 0, height = 0;
+        m_ws.screenSize(&screenWidth, &screenHeight);
+        m_ws.drawableSize(&width, &height);
+        if (screenWidth != width || screenHeight != height) {
+            m_ws.setFullScreen(true);
+            WindowSystem::ContextLock lock(m_ws);
+            m_context->setNativeSize(screenWidth, screenHeight);
+            m_context->reset(screenWidth, screenHeight);
+            if (App* app = App::get())
+                guard([app] { app->resolutionChanged(); });
+        }
+    }
+    if (!m_os->userDisabledUpdate())
+        startUpdate();
+}
+
+void AppDelegate::applicationWillResignActive() {
+    lang::Debug::printf("applicationWillResignActive\n");
+    if (!m_os->userDisabledUpdate())
+        stopUpdate();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    lang::Debug::printf("applicationWillTerminate\n");
+    m_ending = true;
+    if (!m_os->userDisabledUpdate())
+        stopUpdate();
+    // A stop the game asked for from a frame may still be queued: no frame may outlive the application.
+    m_ws.frameDriver().stop();
+    {
+        WindowSystem::ContextLock lock(m_ws);
+        if (App::get())
+            guard([] { App::deleteApp(); });
+        hgr::Globals::cleanup();
+        setContext(nullptr);
+    }
+    m_os.reset();
+    m_config = App::Configuration();
+}
+
+void AppDelegate::input(const sys::Event& e) {
+    switch (e.type) {
+    case sys::Event::RESIZE:
+        m_view->reshape(e.x, e.y);
+        break;
+    case sys::Event::TOGGLE_FULL_SCREEN:
+        toggleFullScreen();
+        break;
+    default:
+        m_view->queue(e);
+        break;
+    }
+}
+
+} // namespace framework
