@@ -1,0 +1,284 @@
+#!/bin/bash
+# shell_x.sh CASE PROBE: runs the shell's probe game (zo-shellprobe) under real
+# X input on the current display and checks it with X tools (xdotool,
+# xwininfo, xprop, ImageMagick). Run through xvfb_run.sh; the full-screen and
+# focus cases need its window manager.
+set -euo pipefail
+case_name=$1
+probe=$2
+work=$(mktemp -d)
+export HOME=$work/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+pid=
+cleanup() {
+  [[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'fail "stopped by SIGTERM (timed out?)"' TERM
+
+fail() {
+  echo "shell_x $case_name: $*" >&2
+  echo "--- probe output" >&2; cat "$work/out" >&2 || true
+  echo "--- probe errors" >&2; cat "$work/err" >&2 || true
+  exit 1
+}
+
+start_probe() {
+  "$probe" "$@" >"$work/out" 2>"$work/err" &
+  pid=$!
+}
+
+# The probe's window once it is mapped (wid).
+find_window() {
+  wid=$(xdotool search --sync --onlyvisible --name '^zo-shellprobe$' | head -n 1)
+}
+
+# Waits up to 30 s for a line matching the extended regex, COUNT times (default 1).
+wait_for_line() {
+  local count=${2:-1}
+  for _ in $(seq 600); do
+    (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$1'"
+}
+
+frames() {
+  grep -c '^frame [0-9]* frame$' "$work/out" || true
+}
+
+# Fails unless frames keep coming.
+expect_frames_run() {
+  local before
+  before=$(frames)
+  for _ in $(seq 200); do
+    (($(frames) > before + 2)) && return 0
+    sleep 0.05
+  done
+  fail "frames do not run ($1)"
+}
+
+# Ends the probe with SIGTERM, or waits for it to end by itself; sets status.
+finish() {
+  [[ ${1:-} == wait ]] || kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  ! grep -qE 'X Error|XIO' "$work/err" || fail "X errors"
+  return 0
+}
+
+size_of() {
+  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+pixel_at_10_10() {
+  /usr/bin/import -window "$wid" "$work/shot.png"
+  /usr/bin/convert "$work/shot.png" -format '%[pixel:p{10,10}]' info:
+}
+
+expect_eq() {
+  [[ $1 == "$2" ]] || fail "expected '$2', got '$1' ($3)"
+}
+
+# Line number of the first line matching the extended regex (0: none).
+line_of() {
+  grep -nE "$1" "$work/out" | head -n 1 | cut -d: -f1 || echo 0
+}
+
+expect_before() {
+  local a b
+  a=$(line_of "$1")
+  b=$(line_of "$2")
+  [[ -n $a && -n $b && $a -gt 0 && $b -gt 0 && $a -lt $b ]] || fail "'$1' not before '$2'"
+}
+
+folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
+
+case $case_name in
+window)
+  start_probe -windowed
+  find_window
+  expect_eq "$(size_of "$wid")" 1024x819 "80 % of 1280x1024"
+  xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 800 by 600' || fail "no minimum size"
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^frame 3 frame$'
+  grep -qx 'platform 7' "$work/out" || fail "not the OpenGL 2.0 back end"
+  expect_before '^mouseMove -?[0-9]+ -?[0-9]+ frame$' '^frame 1 frame$'
+  expect_before '^activate 1 main$' '^activateAudio 1 main$'
+  expect_before '^activateAudio 1 main$' '^frame 1 frame$'
+  expect_eq "$(stat -c %a "$folder")" 755 "per-user folder"
+  sleep 0.3
+  expect_eq "$(pixel_at_10_10)" 'srgb(32,64,192)' "first colour"
+  xdotool mousemove --window "$wid" 100 50 click 1
+  wait_for_line '^keyUp 57 frame$'
+  expect_before '^mouseMove 100 50 frame$' '^keyDown 57 frame$'
+  sleep 0.3
+  expect_eq "$(pixel_at_10_10)" 'srgb(192,32,64)' "colour after the click"
+  finish
+  expect_eq "$status" 0 "exit status"
+  ;;
+keys)
+  start_probe -windowed
+  find_window
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^frame 1 frame$'
+  xdotool key a Down Up
+  wait_for_line '^keyUp 55 frame$'
+  expect_eq "$(grep -E '^key(Down|Up)' "$work/out" | tr '\n' ,)" \
+    'keyDown 1 frame,keyUp 1 frame,keyDown 55 frame,keyUp 55 frame,' "key calls"
+  xdotool mousemove --window "$wid" 50 50 click 4
+  wait_for_line '^mouseWheel 1 frame$'
+  xdotool click 5
+  wait_for_line '^mouseWheel -1 frame$'
+  finish
+  ;;
+resize)
+  start_probe -windowed
+  find_window
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^frame 1 frame$'
+  xdotool windowsize "$wid" 900 700
+  wait_for_line '^update 0 1 main$'
+  expect_before '^resolutionChanged main$' '^update 0 1 main$'
+  expect_eq "$(size_of "$wid")" 900x700 "resized"
+  expect_frames_run "after the resize"
+  finish
+  ;;
+frames)
+  ZO_FRAME_HZ=60 start_probe -windowed
+  find_window
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^frame 10 frame$'
+  before=$(frames)
+  sleep 2
+  count=$(($(frames) - before))
+  ((count >= 90 && count <= 150)) || fail "$count frames in 2 s"
+  finish
+  ;;
+renderer5)
+  start_probe -windowed -renderer 5
+  box=
+  for _ in $(seq 600); do
+    box=$(xwininfo -root -tree | awk '/"Error while initializing"/ { print $1; exit }')
+    [[ -n $box ]] && break
+    sleep 0.05
+  done
+  [[ -n $box ]] || fail "no alert window"
+  # A loaded machine may map the box well before it takes keys: press until the probe ends.
+  for _ in $(seq 60); do
+    sleep 0.3
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  finish wait
+  expect_eq "$status" 1 "exit status"
+  expected=$'Exception while initializing: OpenGL ES 2.0 renderer not supported! Reason:\nNot supported\n\n'
+  expect_eq "$(sed -n '/^Exception while initializing/,+3p' "$work/out" | od -c)" "$(printf '%s\n' "$expected" | od -c)" \
+    "start-up failure text"
+  ! grep -q '^platform' "$work/out" || fail "a context was made"
+  ;;
+folder-file)
+  mkdir -p "$(dirname "$folder")"
+  echo x >"$folder"
+  start_probe -windowed -answer-alerts
+  finish wait
+  expect_eq "$status" 1 "exit status"
+  expect_eq "$(grep '^alert' "$work/out" | head -n 1)" \
+    "alert Error: Cannot create directory!|Error: Cannot create directory. Remove or rename file: \"$folder\"" \
+    "first dialog"
+  expect_eq "$(grep '^alert' "$work/out" | sed -n 2p)" "alert Error while initializing|$folder" "second dialog"
+  grep -qx "mkdirs(): last component not a directory: $folder" "$work/out" || fail "no mkdirs line"
+  ;;
+throw-frame | other)
+  if [[ $case_name == other ]]; then
+    start_probe -windowed -answer-alerts -throw-frame 5 -other
+  else
+    start_probe -windowed -answer-alerts -throw-frame 5
+  fi
+  finish wait
+  expect_eq "$status" 1 "exit status"
+  ! grep -q '^frame 6' "$work/out" || fail "a frame after the failure"
+  if [[ $case_name == other ]]; then
+    grep -qx 'Unknown exception from game!' "$work/out" || fail "no unknown-exception line"
+    ! grep -q '^alert' "$work/out" || fail "an alert for another exception"
+  else
+    grep -qx 'Exception from game: thrown at frame 5' "$work/out" || fail "no exception line"
+    grep -qx 'alert Error!|thrown at frame 5' "$work/out" || fail "no alert"
+  fi
+  grep -qx 'deleteApp main' "$work/out" || fail "no teardown"
+  ;;
+throw-activate)
+  start_probe -windowed -answer-alerts -throw-activate
+  finish wait
+  expect_eq "$status" 1 "exit status"
+  grep -qx 'alert Error!|thrown from activate' "$work/out" || fail "no alert"
+  ! grep -q '^frame ' "$work/out" || fail "frames after a failed activation"
+  ;;
+quit)
+  start_probe -windowed -quit-frame 5
+  finish wait
+  expect_eq "$status" 0 "exit status"
+  grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
+  grep -qx 'applicationWillTerminate' "$work/out" || fail "no terminate"
+  ;;
+sigterm)
+  start_probe -windowed
+  find_window
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^frame 1 frame$'
+  finish
+  expect_eq "$status" 0 "exit status"
+  expect_before '^applicationWillTerminate$' '^deleteApp main$'
+  ;;
+fullscreen)
+  start_probe -windowed
+  find_window
+  xdotool windowactivate --sync "$wid"
+  wait_for_line '^frame 1 frame$'
+  xdotool key alt+Return
+  for _ in $(seq 100); do [[ $(size_of "$wid") == 1280x1024 ]] && break; sleep 0.05; done
+  expect_eq "$(size_of "$wid")" 1280x1024 "full screen"
+  expect_frames_run "in full screen"
+  xdotool key alt+Return
+  for _ in $(seq 100); do [[ $(size_of "$wid") == 1024x819 ]] && break; sleep 0.05; done
+  expect_eq "$(size_of "$wid")" 1024x819 "windowed again"
+  expect_frames_run "windowed again"
+  ! grep -qE '^key(Down|Up) 0 ' "$work/out" || fail "Alt+Return reached the game"
+  finish
+  ;;
+set-fullscreen)
+  start_probe -windowed -fullscreen-frame 60
+  find_window
+  xdotool windowactivate --sync "$wid"
+  wait_for_line '^frame 20 frame$'
+  threads_before=$(ls "/proc/$pid/task" | wc -l)
+  wait_for_line '^frame 120 frame$'
+  threads_after=$(ls "/proc/$pid/task" | wc -l)
+  expect_eq "$threads_after" "$threads_before" "threads after two full-screen requests"
+  expect_eq "$(size_of "$wid")" 1280x1024 "full screen"
+  finish
+  ;;
+focus)
+  start_probe -windowed
+  find_window
+  xdotool windowactivate --sync "$wid"
+  wait_for_line '^activate 1 main$'
+  xmessage -name other other &
+  other_pid=$!
+  other=$(xdotool search --sync --classname '^other$' | head -n 1)
+  xdotool windowactivate --sync "$other"
+  wait_for_line '^activate 0 main$'
+  xdotool windowactivate --sync "$wid"
+  wait_for_line '^activate 1 main$' 2
+  expect_frames_run "focus back"
+  kill "$other_pid"
+  finish
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac
