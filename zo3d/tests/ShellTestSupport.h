@@ -5,6 +5,7 @@
 #include <framework/WindowSystem.h>
 #include <lang/Exception.h>
 #include <lang/Mutex.h>
+#include <sys/MainLoop.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -104,9 +105,14 @@ public:
         m_fullScreen = on;
         return true;
     }
+    /** Like the layer: carried out on the main thread. */
     bool setMouseCaptured(bool captured) override {
-        log.add("capture %d", captured ? 1 : 0);
-        return captureTakes;
+        bool took = false;
+        sys::callOnMain([&] {
+            log.add("capture %d", captured ? 1 : 0);
+            took = captureTakes;
+        });
+        return took;
     }
     void lockContext() override {
         m_context.lock();
