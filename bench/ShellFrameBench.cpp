@@ -11,6 +11,8 @@
 #include <framework/SysWindowSystem.h>
 #include <sys/Window.h>
 
+#include "../zo3d/tests/ShellTestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -54,28 +56,6 @@ public:
     void update(float, gr::Context*, int) override {}
 };
 
-class BenchShell : public framework::OpenGLView::Controller, public framework::LinuxOSInterface::Delegate {
-public:
-    FrameCounter counter;
-
-    void update() override {
-        framework::App::get()->update(0.016f, nullptr, 3);
-        clearAndPresent();
-        counter.frameDone();
-    }
-    bool guard(const std::function<void()>& call) override {
-        call();
-        return true;
-    }
-    gr::Context* getContext() override { return nullptr; }
-    void startUpdate() override {}
-    void stopUpdate() override {}
-    void goFullScreenAndStart() override {}
-    void goWindowAndStart() override {}
-    bool isInFullscreen() const override { return false; }
-    bool setMouseCaptured(bool) override { return false; }
-};
-
 void fps(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -84,7 +64,13 @@ void shellFrames(benchmark::State& state) {
     sys::openWindow("bench", sys::WindowRect{0, 0, WIDTH, HEIGHT});
     sys::showWindow();
     framework::SysWindowSystem ws;
-    BenchShell shell;
+    shelltest::StubShell shell(ws);
+    FrameCounter counter;
+    shell.onFrame = [&counter] {
+        framework::App::get()->update(0.016f, nullptr, 3);
+        clearAndPresent();
+        counter.frameDone();
+    };
     framework::LinuxOSInterface os(shell);
     EmptyGame game(&os);
     framework::OpenGLView view(ws, shell, os);
@@ -96,7 +82,7 @@ void shellFrames(benchmark::State& state) {
             move.x = i;
             view.queue(move);
         }
-        shell.counter.awaitNext();
+        counter.awaitNext();
     }
     view.stopAnimation();
     fps(state);

@@ -34,6 +34,16 @@ void writeFile(const std::string& path) {
     std::ofstream(path) << "x";
 }
 
+sys::Event event(sys::Event::Type type, int x, int y, int key = 0, bool repeat = false) {
+    sys::Event e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.key = key;
+    e.repeat = repeat;
+    return e;
+}
+
 int modeOf(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
@@ -83,14 +93,7 @@ protected:
     OpenGLView& view() { return *delegate->view(); }
     bool running() { return ws.frameDriver().isRunning(); }
 
-    void queue(sys::Event::Type type, int x = 0, int y = 0, int key = 0) {
-        sys::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        e.key = key;
-        view().queue(e);
-    }
+    void queue(sys::Event::Type type, int x = 0, int y = 0) { view().queue(event(type, x, y)); }
     Lines replayed() {
         app->log.clear();
         view().delegateEvents();
@@ -236,15 +239,7 @@ TEST_F(Shell, ClicksAndKeysReplayOncePerChange) {
         std::vector<sys::Event> events;
         Lines calls;
     };
-    auto ev = [](sys::Event::Type type, int x, int y, int key = 0, bool repeat = false) {
-        sys::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        e.key = key;
-        e.repeat = repeat;
-        return e;
-    };
+    const auto ev = event;
     const Step steps[] = {
         {{ev(sys::Event::MOUSE_DOWN, 10, 20)}, {"mouseMove 10 20", "keyDown 57"}},
         {{ev(sys::Event::MOUSE_DOWN, 11, 21)}, {"mouseMove 11 21"}},
@@ -268,8 +263,7 @@ TEST_F(Shell, ClicksAndKeysReplayOncePerChange) {
 
 TEST_F(Shell, WheelTouchAndCapturedMotion) {
     auto wheel = [this](float w) {
-        sys::Event e;
-        e.type = sys::Event::WHEEL;
+        sys::Event e = event(sys::Event::WHEEL, 0, 0);
         e.wheel = w;
         view().queue(e);
     };
@@ -281,8 +275,7 @@ TEST_F(Shell, WheelTouchAndCapturedMotion) {
     ws.drawableWidth = 800;
     ws.drawableHeight = 600;
     auto touch = [this](sys::Event::Type type, int64_t finger, float x, float y) {
-        sys::Event e;
-        e.type = type;
+        sys::Event e = event(type, 0, 0);
         e.finger = finger;
         e.tx = x;
         e.ty = y;
@@ -295,10 +288,7 @@ TEST_F(Shell, WheelTouchAndCapturedMotion) {
 
     delegate->getOSInterface()->captureMouse(true);
     ASSERT_TRUE(delegate->getOSInterface()->isMouseCaptured());
-    sys::Event move;
-    move.type = sys::Event::MOUSE_MOVE;
-    move.x = 300;
-    move.y = 200;
+    sys::Event move = event(sys::Event::MOUSE_MOVE, 300, 200);
     move.dx = 4;
     move.dy = -3;
     view().queue(move);
@@ -451,10 +441,7 @@ TEST_F(Shell, RestartResyncsAStaleSize) {
     delegate->applicationWillResignActive();
     ws.drawableWidth = 900;
     ws.drawableHeight = 700;
-    sys::Event resize;
-    resize.type = sys::Event::RESIZE;
-    resize.x = 900;
-    resize.y = 700;
+    const sys::Event resize = event(sys::Event::RESIZE, 900, 700);
     delegate->input(resize);
     EXPECT_TRUE(context->resets.empty()) << "stopped frames keep the size";
     app->log.clear();
@@ -470,10 +457,7 @@ TEST_F(Shell, RestartResyncsAStaleSize) {
 TEST_F(Shell, ResizeWhileRunningDrawsOnceWithoutTime) {
     delegate->applicationDidBecomeActive();
     app->log.clear();
-    sys::Event resize;
-    resize.type = sys::Event::RESIZE;
-    resize.x = 900;
-    resize.y = 700;
+    const sys::Event resize = event(sys::Event::RESIZE, 900, 700);
     delegate->input(resize);
     delegate->input(resize);
     EXPECT_EQ(Lines{"900x700"}, context->resets);

@@ -2,6 +2,8 @@
 #define ZO_TESTS_SHELLTESTSUPPORT_H
 
 #include <framework/App.h>
+#include <framework/LinuxOSInterface.h>
+#include <framework/OpenGLView.h>
 #include <framework/WindowSystem.h>
 #include <lang/Exception.h>
 #include <lang/Mutex.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -193,6 +196,37 @@ private:
             throw lang::Exception(lang::Format("boom"));
         }
     }
+};
+
+/**
+ * The shell's side of a frame without the delegate: onFrame is the game
+ * frame, calls into the game run unguarded, capture goes to the window system.
+ */
+class StubShell : public framework::OpenGLView::Controller, public framework::LinuxOSInterface::Delegate {
+public:
+    explicit StubShell(framework::WindowSystem& ws) : m_ws(ws) {}
+
+    std::function<void()> onFrame;
+    gr::Context* context = nullptr;
+
+    void update() override {
+        if (onFrame)
+            onFrame();
+    }
+    bool guard(const std::function<void()>& call) override {
+        call();
+        return true;
+    }
+    gr::Context* getContext() override { return context; }
+    void startUpdate() override {}
+    void stopUpdate() override {}
+    void goFullScreenAndStart() override {}
+    void goWindowAndStart() override {}
+    bool isInFullscreen() const override { return false; }
+    bool setMouseCaptured(bool captured) override { return m_ws.setMouseCaptured(captured); }
+
+private:
+    framework::WindowSystem& m_ws;
 };
 
 } // namespace shelltest

@@ -16,34 +16,7 @@
 namespace {
 
 using shelltest::FakeWindowSystem;
-
-// The shell's side of a frame: the game's update and the platform object's requests.
-class Shell : public framework::OpenGLView::Controller, public framework::LinuxOSInterface::Delegate {
-public:
-    explicit Shell(FakeWindowSystem& ws) : m_ws(ws) {}
-
-    std::function<void()> onFrame;
-    gr::Context* context = nullptr;
-
-    void update() override {
-        if (onFrame)
-            onFrame();
-    }
-    bool guard(const std::function<void()>& call) override {
-        call();
-        return true;
-    }
-    gr::Context* getContext() override { return context; }
-    void startUpdate() override {}
-    void stopUpdate() override {}
-    void goFullScreenAndStart() override {}
-    void goWindowAndStart() override {}
-    bool isInFullscreen() const override { return false; }
-    bool setMouseCaptured(bool captured) override { return m_ws.setMouseCaptured(captured); }
-
-private:
-    FakeWindowSystem& m_ws;
-};
+using shelltest::StubShell;
 
 // Counts calls; flags activation that overlaps a frame.
 class CountingApp : public framework::App {
@@ -65,7 +38,7 @@ class ShellThreads : public ::testing::Test {
 protected:
     sys::Dispatcher dispatcher{[] {}};
     FakeWindowSystem ws{0};  // frames back to back
-    Shell shell{ws};
+    StubShell shell{ws};
     framework::LinuxOSInterface os{shell};
     framework::OpenGLView view{ws, shell, os};
     lang::Ptr<StubContext> context = new StubContext(800, 600);

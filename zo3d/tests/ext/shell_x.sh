@@ -4,6 +4,7 @@
 # xwininfo, xprop, ImageMagick). Run through xvfb_run.sh; the full-screen and
 # focus cases need its window manager.
 set -euo pipefail
+source "$(dirname "$0")/x_probe.sh"
 case_name=$1
 probe=$2
 work=$(mktemp -d)
@@ -18,13 +19,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'fail "stopped by SIGTERM (timed out?)"' TERM
 
-fail() {
-  echo "shell_x $case_name: $*" >&2
-  echo "--- probe output" >&2; cat "$work/out" >&2 || true
-  echo "--- probe errors" >&2; cat "$work/err" >&2 || true
-  exit 1
-}
-
 start_probe() {
   "$probe" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
@@ -33,16 +27,6 @@ start_probe() {
 # The probe's window once it is mapped (wid).
 find_window() {
   wid=$(xdotool search --sync --onlyvisible --name '^zo-shellprobe$' | head -n 1)
-}
-
-# Waits up to 30 s for a line matching the extended regex, COUNT times (default 1).
-wait_for_line() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$1'"
 }
 
 frames() {
@@ -68,19 +52,6 @@ finish() {
   pid=
   ! grep -qE 'X Error|XIO' "$work/err" || fail "X errors"
   return 0
-}
-
-size_of() {
-  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
-}
-
-pixel_at_10_10() {
-  /usr/bin/import -window "$wid" "$work/shot.png"
-  /usr/bin/convert "$work/shot.png" -format '%[pixel:p{10,10}]' info:
-}
-
-expect_eq() {
-  [[ $1 == "$2" ]] || fail "expected '$2', got '$1' ($3)"
 }
 
 # Line number of the first line matching the extended regex (0: none).

@@ -4,6 +4,7 @@
 # ImageMagick). Run through xvfb_run.sh; the full-screen and focus cases need
 # its window manager.
 set -euo pipefail
+source "$(dirname "$0")/x_probe.sh"
 case_name=$1
 probe=$2
 work=$(mktemp -d)
@@ -14,13 +15,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'fail "stopped by SIGTERM (timed out?)"' TERM
-
-fail() {
-  echo "sys_window $case_name: $*" >&2
-  echo "--- probe output" >&2; cat "$work/out" >&2 || true
-  echo "--- probe errors" >&2; cat "$work/err" >&2 || true
-  exit 1
-}
 
 start_probe() {
   "$probe" window "$@" >"$work/out" 2>"$work/err" &
@@ -33,16 +27,6 @@ find_window() {
   wid=$(xdotool search --sync --name '^coreprobe$' | head -n 1)
 }
 
-# Waits up to 20 s for a line matching the extended regex, COUNT times (default 1).
-wait_for_line() {
-  local count=${2:-1}
-  for _ in $(seq 400); do
-    (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$1'"
-}
-
 # Ends the probe with SIGTERM, or waits for it to end by itself; returns its status.
 finish() {
   [[ ${1:-} == wait ]] || kill -TERM "$pid"
@@ -51,19 +35,6 @@ finish() {
   pid=
   grep -qE 'X Error|XIO' "$work/err" && fail "X errors"
   return "$status"
-}
-
-size_of() {
-  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
-}
-
-pixel_at_10_10() {
-  /usr/bin/import -window "$wid" "$work/shot.png"
-  /usr/bin/convert "$work/shot.png" -format '%[pixel:p{10,10}]' info:
-}
-
-expect_eq() {
-  [[ $1 == "$2" ]] || fail "expected '$2', got '$1' ($3)"
 }
 
 case $case_name in

@@ -1,0 +1,33 @@
+# Sourced by the scripts that drive a probe under real X input. They set
+# case_name and work (a scratch folder holding the probe's out and err), pid
+# (the probe's) and wid (its window).
+
+fail() {
+  echo "${0##*/} $case_name: $*" >&2
+  echo "--- probe output" >&2; cat "$work/out" >&2 || true
+  echo "--- probe errors" >&2; cat "$work/err" >&2 || true
+  exit 1
+}
+
+# Waits up to 30 s for a line matching the extended regex, COUNT times (default 1).
+wait_for_line() {
+  local count=${2:-1}
+  for _ in $(seq 600); do
+    (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$1'"
+}
+
+size_of() {
+  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+pixel_at_10_10() {
+  /usr/bin/import -window "$wid" "$work/shot.png"
+  /usr/bin/convert "$work/shot.png" -format '%[pixel:p{10,10}]' info:
+}
+
+expect_eq() {
+  [[ $1 == "$2" ]] || fail "expected '$2', got '$1' ($3)"
+}
