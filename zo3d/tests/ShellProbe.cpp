@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ Options readOptions() {
         if (a == "-windowed")
             o.windowed = true;
         else if (a == "-renderer") {
-            for (const char* p = next.c_str(); *p; p += *p == ',' ? 1 : 0)
-                o.renderers.push_back(static_cast<int>(std::strtol(p, const_cast<char**>(&p), 10)));
+            std::stringstream list(next);
+            for (std::string item; std::getline(list, item, ',');)
+                o.renderers.push_back(std::atoi(item.c_str()));
         } else if (a == "-publisher")
             o.publisher = next;
         else if (a == "-product")

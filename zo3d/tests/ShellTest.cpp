@@ -239,17 +239,16 @@ TEST_F(Shell, ClicksAndKeysReplayOncePerChange) {
         std::vector<sys::Event> events;
         Lines calls;
     };
-    const auto ev = event;
     const Step steps[] = {
-        {{ev(sys::Event::MOUSE_DOWN, 10, 20)}, {"mouseMove 10 20", "keyDown 57"}},
-        {{ev(sys::Event::MOUSE_DOWN, 11, 21)}, {"mouseMove 11 21"}},
-        {{ev(sys::Event::MOUSE_MOVE, 12, 22), ev(sys::Event::MOUSE_UP, 13, 23)},
+        {{event(sys::Event::MOUSE_DOWN, 10, 20)}, {"mouseMove 10 20", "keyDown 57"}},
+        {{event(sys::Event::MOUSE_DOWN, 11, 21)}, {"mouseMove 11 21"}},
+        {{event(sys::Event::MOUSE_MOVE, 12, 22), event(sys::Event::MOUSE_UP, 13, 23)},
          {"mouseMove 12 22", "mouseMove 13 23", "keyUp 57"}},
-        {{ev(sys::Event::MOUSE_UP, 14, 24)}, {"mouseMove 14 24"}},
-        {{ev(sys::Event::KEY_DOWN, 0, 0, 1), ev(sys::Event::KEY_DOWN, 0, 0, 1, true),
-          ev(sys::Event::KEY_DOWN, 0, 0, 1, true), ev(sys::Event::KEY_UP, 0, 0, 1)},
+        {{event(sys::Event::MOUSE_UP, 14, 24)}, {"mouseMove 14 24"}},
+        {{event(sys::Event::KEY_DOWN, 0, 0, 1), event(sys::Event::KEY_DOWN, 0, 0, 1, true),
+          event(sys::Event::KEY_DOWN, 0, 0, 1, true), event(sys::Event::KEY_UP, 0, 0, 1)},
          {"keyDown 1", "keyUp 1"}},
-        {{ev(sys::Event::KEY_DOWN, 0, 0, 56), ev(sys::Event::KEY_UP, 0, 0, 56), ev(sys::Event::KEY_DOWN, 0, 0, 55)},
+        {{event(sys::Event::KEY_DOWN, 0, 0, 56), event(sys::Event::KEY_UP, 0, 0, 56), event(sys::Event::KEY_DOWN, 0, 0, 55)},
          {"keyDown 55"}},
     };
     for (const Step& s : steps) {
