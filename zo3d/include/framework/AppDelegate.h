@@ -25,7 +25,7 @@ struct ShellHooks {
     void (*configure)(App::Configuration& config, OSInterface& os) = nullptr;
     App* (*init)(OSInterface* os, gr::Context* context) = nullptr;
     ContextFactory createGL2;
-    /** Empty when the fixed-function back end is not built in. */
+    /** The fixed-function back end; an empty one is "Not supported". */
     ContextFactory createGL1;
     int64_t (*clock)() = nullptr;
     /** The window title when the configuration names none. */

@@ -152,6 +152,14 @@ renderer5)
     "start-up failure text"
   ! grep -q '^platform' "$work/out" || fail "a context was made"
   ;;
+gl-1.5)
+  MESA_GL_VERSION_OVERRIDE=1.5 start_probe -windowed -answer-alerts -frames 5
+  finish wait
+  expect_eq "$status" 0 "exit status"
+  grep -qx 'platform 6' "$work/out" || fail "not the fixed-function back end"
+  ! grep -q '^alert' "$work/out" || fail "an alert although a renderer worked"
+  grep -qx 'frame 5 frame' "$work/out" || fail "no frames"
+  ;;
 folder-file)
   mkdir -p "$(dirname "$folder")"
   echo x >"$folder"

@@ -5,6 +5,7 @@
 #include <framework/AppDelegate.h>
 #include <framework/SysWindowSystem.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_createContext.h>
 #include <lang/Exception.h>
 #include <lang/System.h>
 #include <sys/MessageBox.h>
@@ -31,6 +32,9 @@ int runDesktopShell(int argc, char** argv) {
     hooks.init = &init;
     hooks.createGL2 = [](int width, int height, gr::Context::OrientationType orientation) {
         return gr::GL_createContext(width, height, orientation, &sys::present);
+    };
+    hooks.createGL1 = [](int width, int height, gr::Context::OrientationType orientation) {
+        return gr::GL1_createContext(width, height, orientation, &sys::present);
     };
     hooks.clock = &lang::System::currentTimeMicros;
     hooks.programName = programName(argc, argv);
