@@ -1,0 +1,25 @@
+#version 120
+technique Default
+{
+    pass P0
+    {
+        VertexShader = mesh-test-vs.glsl;
+        PixelShader = color-ps.glsl;
+        EnableBlending = FALSE;
+        EnableDepthTest = FALSE;
+        EnableDepthMask = FALSE;
+        EnableCulling = FALSE;
+    }
+}
+technique GLOW
+{
+    pass P0
+    {
+        VertexShader = mesh-test-vs.glsl;
+        PixelShader = color-ps.glsl;
+        EnableBlending = FALSE;
+        EnableDepthTest = FALSE;
+        EnableDepthMask = FALSE;
+        EnableCulling = FALSE;
+    }
+}
