@@ -76,7 +76,7 @@ void Light::illuminate(const math::float3& point, const math::float3& normal, ma
         return;
     const math::float3x4 world = worldTransform();
     const math::float3 toLight = column(world, 3) - point;
-    const float d = std::sqrt(dot(toLight, toLight));
+    const float d = length(toLight);
     if (d >= m_farAttenEnd || d < 1e-9f)
         return;
     float k = dot(toLight * (1 / d), normal);

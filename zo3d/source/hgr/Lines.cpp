@@ -133,10 +133,8 @@ void Lines::computeBound() {
     math::float3 min(MAX_BOUND, MAX_BOUND, MAX_BOUND);
     math::float3 max(-MAX_BOUND, -MAX_BOUND, -MAX_BOUND);
     for (const Line& line : m_lines) {
-        for (const math::float3& p : {line.start, line.end}) {
-            min = math::float3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-            max = math::float3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-        }
+        min = minimum(min, minimum(line.start, line.end));
+        max = maximum(max, maximum(line.start, line.end));
     }
     setBoundBox(min, max);
 }

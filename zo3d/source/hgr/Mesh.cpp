@@ -7,25 +7,8 @@
 #include <hgr/Camera.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace hgr {
-
-namespace {
-
-float length(const math::float3& v) {
-    return std::sqrt(dot(v, v));
-}
-
-math::float3 minimum(const math::float3& a, const math::float3& b) {
-    return math::float3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-}
-
-math::float3 maximum(const math::float3& a, const math::float3& b) {
-    return math::float3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-}
-
-} // namespace
 
 Mesh::Mesh() : m_billboard(false) {
     setClassId(NODE_MESH);

@@ -5,10 +5,25 @@
 
 #include <math/float3x4.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace hgr {
 
 inline float dot(const math::float3& a, const math::float3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline float length(const math::float3& v) {
+    return std::sqrt(dot(v, v));
+}
+
+inline math::float3 minimum(const math::float3& a, const math::float3& b) {
+    return math::float3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+}
+
+inline math::float3 maximum(const math::float3& a, const math::float3& b) {
+    return math::float3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
 }
 
 /** Column c of tm: an axis for 0-2, the translation for 3. */

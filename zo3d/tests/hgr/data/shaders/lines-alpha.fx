@@ -1,9 +1,10 @@
 #version 120
+#define BGRA_DIFFUSE
 technique Default
 {
     pass P0
     {
-        VertexShader = lines-alpha-vs.glsl;
+        VertexShader = diffuse-vs.glsl;
         PixelShader = color-ps.glsl;
         EnableBlending = TRUE;
         BlendFuncSrc = SRC_ALPHA;

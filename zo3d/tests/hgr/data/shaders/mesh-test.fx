@@ -3,7 +3,7 @@ technique Default
 {
     pass P0
     {
-        VertexShader = mesh-test-vs.glsl;
+        VertexShader = diffuse-vs.glsl;
         PixelShader = color-ps.glsl;
         EnableBlending = FALSE;
         EnableDepthTest = FALSE;
@@ -15,7 +15,7 @@ technique GLOW
 {
     pass P0
     {
-        VertexShader = mesh-test-vs.glsl;
+        VertexShader = diffuse-vs.glsl;
         PixelShader = color-ps.glsl;
         EnableBlending = FALSE;
         EnableDepthTest = FALSE;
