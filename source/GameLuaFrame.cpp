@@ -9,7 +9,6 @@
 #include <gr/Context.h>
 #include <lang/Float.h>
 #include <lang/Math.h>
-#include <lua/LuaStackRestore.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,17 +85,8 @@ void GameLua::publishZoom() {
     const AppLink* link = appLink();
     if (!link || link->zoom() == link->previousZoom())
         return;
-    // In double, as the scripts keep it: the bridge's numbers are floats.
-    lua_State* L = state()->lua();
-    lua::LuaStackRestore restore(L);
-    state()->pushTable(this);
-    lua_pushstring(L, "zoomLevel");
-    lua_rawget(L, -2);
-    const double level = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    lua_pushstring(L, "zoomLevel");
-    lua_pushnumber(L, level + (static_cast<double>(link->zoom()) - link->previousZoom()) * 0.5);
-    lua_rawset(L, -3);
+    const double level = isNil("zoomLevel") ? 0.0 : getNumber("zoomLevel");
+    setNumber("zoomLevel", static_cast<float>(level + (static_cast<double>(link->zoom()) - link->previousZoom()) * 0.5));
 }
 
 void GameLua::publishTouches() {

@@ -10,11 +10,6 @@ int GameLua::createJoints(lua::LuaState*) {
     notBuilt("createJoints");
 }
 
-
-
-
-
-
 void GameLua::destroyJoint(const lang::String&) {
     notBuilt("destroyJoint");
 }
@@ -23,12 +18,9 @@ int GameLua::setJointParameters(lua::LuaState*) {
     notBuilt("setJointParameters");
 }
 
-
-
 void GameLua::removeJointsFromObject(const lang::String&) {
     notBuilt("removeJointsFromObject");
 }
-
 
 void GameLua::loadLevel(const lang::String&) {
     notBuilt("loadLevel");
@@ -46,37 +38,12 @@ void GameLua::drawGameNative() {
     notBuilt("drawGameNative");
 }
 
-
-
-
-
-
-
-
-
 void GameLua::setSprite(const lang::String&, const lang::String&) {
     notBuilt("setSprite");
 }
 
 void GameLua::setTexture(const lang::String&, const lang::String&) {
     notBuilt("setTexture");
-}
-
-
-
-
-void GameLua::throwException(const lang::String&) {
-    notBuilt("throwException");
-}
-
-
-
-
-
-
-
-bool GameLua::checkForLuaFile(const lang::String&) {
-    notBuilt("checkForLuaFile");
 }
 
 int GameLua::getIntersectingObjects(lua::LuaState*) {
@@ -97,10 +64,6 @@ int GameLua::getWorldPoint(lua::LuaState*) {
 
 int GameLua::getLocalPoint(lua::LuaState*) {
     notBuilt("getLocalPoint");
-}
-
-void GameLua::printGlobals() {
-    notBuilt("printGlobals");
 }
 
 int GameLua::loadLuaFileToObject(lua::LuaState*) {
