@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -442,6 +443,55 @@ TEST(GameLuaObjects, SpritesResolveByKindAndOutliveTheirSheet) {
     f.record("b")->m_sprite->draw(&f.context, 10, 10, game::Anchor());
     f.record("c")->m_compoSprite->draw(&f.context, 10, 10, game::Anchor());
     EXPECT_EQ(before + 2, f.context.draws());
+}
+
+} // namespace
+
+namespace {
+
+/** Calls one host function from inside the world step and keeps what it raised. */
+struct ContactProbe : b2ContactListener {
+    std::function<void()> call;
+    std::string error;
+    void BeginContact(b2Contact*) override {
+        if (!error.empty())
+            return;
+        try {
+            call();
+            error = "<nothing thrown>";
+        } catch (const lua::LuaException& e) {
+            error = e.getMessage().format().c_str();
+        }
+    }
+};
+
+TEST(GameLuaObjects, BodiesAreNotChangedInsideTheStep) {
+    const struct {
+        const char* function;
+        std::function<void(GameLua&)> call;
+    } cases[] = {
+        {"createBox", [](GameLua& h) { h.createBoxLua("n", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0); }},
+        {"createCircle", [](GameLua& h) { h.createCircleLua("n", "", 0, 0, 1, 1, 0, 0, true, false, 0); }},
+        {"createPolygon", [](GameLua& h) { h.createPolygonLua("n", "", 0, 0, 1, 1, 1, 0, 0, true, false, 0); }},
+        {"removeObject", [](GameLua& h) { h.removeObject("o"); }},
+        {"setPosition", [](GameLua& h) { h.setPosition("o", 1, 1); }},
+        {"setRotation", [](GameLua& h) { h.setRotation("o", 1); }},
+        {"setObjectParameter", [](GameLua& h) { h.setObjectParameter("o", 2, 0); }},
+        {"setCollisionEnabled", [](GameLua& h) { h.setCollisionEnabled("o", false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        ObjectsFixture f;
+        f.run("createBox('g', '', 0, 1, 10, 1, 0, 0, 0, true, false, 0) "
+              "createBox('o', '', 0, 0.4, 1, 1, 1, 0, 0, true, false, 0)");
+        ContactProbe probe;
+        probe.call = [&] { c.call(*f.host); };
+        f.host->world()->SetContactListener(&probe);
+        f.host->world()->Step(1.0f / 30, 10, 10);
+        EXPECT_EQ(std::string(c.function) + ": not allowed inside a collision callback", probe.error);
+        EXPECT_EQ(2, f.bodies());
+        EXPECT_EQ(b2_dynamicBody, f.body("o")->GetType());
+    }
 }
 
 } // namespace
