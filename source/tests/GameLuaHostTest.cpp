@@ -94,7 +94,7 @@ const Row INDEX[] = {
     {"setSleeping", TYPED, "sb", "", true},
     {"drawLine2D", TYPED, "nnnnnnnnn", "", true},
     {"drawCompoSprite", TYPED, "snn", "", true},
-    {"throwException", TYPED, "s", "", true},
+    {"throwException", TYPED, "s", "", RAISES},
     {"drawForegroundNative", TYPED, "", "", true},
     {"setObjectParameter", TYPED, "snn", "", true},
     {"setCollisionEnabled", TYPED, "sb", "", true},
