@@ -39,7 +39,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 /**
  * The next number of *text into *value, moving *text past it. The end of the
- * text reads as 0; false when the text there is not a number.
+ * text reads as 0; false when the text there is not a number or is beyond
+ * float range (written back as "inf", it would not read again).
  */
 bool nextNumber(const char** text, float* value) {
     const char* start = *text;
@@ -47,7 +48,7 @@ bool nextNumber(const char** text, float* value) {
         ++start;
     int err = 0;
     *value = lang::Float::parse(start, text, &err);
-    return err == 0 && (*text > start || *start == 0);
+    return err == 0 && std::isfinite(*value) && (*text > start || *start == 0);
 }
 
 /** The value lookups of read(), failing with the messages of the parser's name. */
@@ -67,7 +68,11 @@ public:
     }
 
     void read(const char* key, int& v) const { v = m_parser.getInt(key); }
-    void read(const char* key, float& v) const { v = m_parser.getFloat(key); }
+    void read(const char* key, float& v) const {
+        v = m_parser.getFloat(key);
+        if (!std::isfinite(v))
+            fail("Failed to parse number {0} in file {1}", key);
+    }
     void read(const char* key, bool& v) const { v = m_parser.getBoolean(key); }
     void read(const char* key, lang::String& v) const { v = text(key); }
 

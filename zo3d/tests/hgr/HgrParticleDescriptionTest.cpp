@@ -101,6 +101,10 @@ TEST(HgrParticleDescription, ValueSyntax) {
         // The seventh number is ignored and the parameter past the six keeps its value.
         {"particleStartVelocity", "box 1 2 3 4 5 6 7", NOTHING,
          [](const Description& d) { expectDomain(d.particleStartVelocity, "BOX", {1, 2, 3, 4, 5, 6, 99}); }},
+        // Beyond float range: refused, as "inf" would not read back.
+        {"particleEndSize", "CONSTANT 1e39", "Failed to parse value domain particleendsize in file test.prs", nullptr},
+        {"wind", "1 -1e39 0", "Failed to parse 3-vector wind in file test.prs", nullptr},
+        {"gravity", "1e39", "Failed to parse number gravity in file test.prs", nullptr},
         {"systemRate", "FOO 1", "Invalid value domain type string in variable systemrate in file test.prs", nullptr},
         {"systemRate", "NONE 1 2", NOTHING,
          [](const Description& d) { expectDomain(d.systemRate, "NONE", {}); }},
