@@ -1,5 +1,5 @@
-// The OpenGL 2.0 context's 2D batcher beside immediate-mode OpenGL and SDL2's
-// geometry renderer ("opengl", batching on), each in its own 1024 x 768 hidden
+// The 2D batchers of the OpenGL 2.0 and the fixed-function context beside
+// immediate-mode OpenGL and SDL2's geometry renderer ("opengl", batching on), each in its own 1024 x 768 hidden
 // window and context, drawing the same 10k 8 x 8 quads per frame; a frame
 // ends with glFinish (no swap). Run under xvfb-run -a. Counters: draws per
 // frame (the batcher's) and quads per second.
@@ -9,6 +9,7 @@
 
 #include <gr/Image.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_createContext.h>
 #include <sys/Window.h>
 
 #include <SDL.h>
@@ -46,9 +47,11 @@ void count(benchmark::State& state, double drawsPerFrame) {
         benchmark::Counter(static_cast<double>(state.iterations()) * QUADS, benchmark::Counter::kIsRate);
 }
 
-void batcher(benchmark::State& state, Scene scene) {
+void batcher(benchmark::State& state, Scene scene, bool fixedFunction) {
     GLSurface surface(WIDTH, HEIGHT, GLSurfaceAttributes{24, 8, false});
-    lang::Ptr<gr::GL_Context> context = new gr::GL_Context(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr);
+    lang::Ptr<gr::Context> context =
+        fixedFunction ? gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr)
+                      : gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr);
     context->setShaderPath(ZO_SHADER_DIR);
     lang::Ptr<gr::Image> image = context->createImage(16, 16, 0, gr::SurfaceFormat::A8B8G8R8, nullptr);
     const std::vector<Quad> items = quads(scene);
@@ -158,7 +161,8 @@ void sdlGeometry(benchmark::State& state, Scene scene, bool oneCall) {
 
 void registerScene(const char* name, Scene scene) {
     const std::string n = name;
-    benchmark::RegisterBenchmark((n + "/batcher").c_str(), batcher, scene)->UseRealTime();
+    benchmark::RegisterBenchmark((n + "/batcher").c_str(), batcher, scene, false)->UseRealTime();
+    benchmark::RegisterBenchmark((n + "/batcher_fixed_function").c_str(), batcher, scene, true)->UseRealTime();
     benchmark::RegisterBenchmark((n + "/glBegin").c_str(), immediateMode, scene)->UseRealTime();
     benchmark::RegisterBenchmark((n + "/SDL_RenderGeometry_perQuad").c_str(), sdlGeometry, scene, false)
         ->UseRealTime();

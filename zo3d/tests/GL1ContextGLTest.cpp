@@ -10,7 +10,12 @@
 #include <gr/gl1/GL1_Context.h>
 #include <gr/gl1/GL1_createContext.h>
 
+#include <math/float3x3.h>
+
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 
 using gr::Context;
 using gr::GL1_Context;
@@ -157,4 +162,203 @@ TEST_F(GL1ContextDriver, PresentCounts) {
     context->present();
     EXPECT_EQ(2, context->presentCount());
     EXPECT_EQ(2, surface().presentCount());
+}
+
+namespace {
+
+/** The w x h block at (x, y) of a 64-wide RGB frame. */
+Bytes block(const Bytes& rgb, int x, int y, int w, int h) {
+    Bytes out;
+    for (int row = y; row < y + h; ++row)
+        out.insert(out.end(), rgb.begin() + (row * 64 + x) * 3, rgb.begin() + (row * 64 + x + w) * 3);
+    return out;
+}
+
+/** The largest difference of two pictures in any byte; 256 when their sizes differ. */
+int largestDifference(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+} // namespace
+
+// Samples land on texel centres, so the tiles equal ImageMagick's tiling exactly.
+TEST_F(GL1ContextDriver, TexturizeRectTilesTheImageFromTheScreensOrigin) {
+    const TempFolder dir;
+    const std::string tile = dir.path("tile.png");
+    ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert -size 16x16 xc:black -channel R -fx 'i/15' -channel G "
+                                    "-fx 'j/15' -channel B -fx '(i*j)/225' +channel PNG24:" + tile));
+    lang::Ptr<gr::Image> image = context->createImage(tile.c_str());
+    const struct {
+        math::float4 mapping;
+        const char* roll;
+    } rows[] = {{math::float4(16, 16, 0, 0), ""}, {math::float4(16, 16, 3, 2), " -roll -3-2"}};
+    for (const auto& r : rows) {
+        context->clear(0xFF000000, true, true, false);
+        context->texturizeRect2D(image, r.mapping, 5, 7, 40, 30);
+        context->present();
+        const Bytes expected =
+            convertOutput(dir, "-size 64x48 tile:" + tile + r.roll + " -crop 40x30+5+7 +repage", "rgb");
+        const Bytes drawn = windowRgb(surface().presented());
+        EXPECT_EQ(expected, block(drawn, 5, 7, 40, 30)) << r.roll;
+        EXPECT_EQ(Bytes(64 * 7 * 3, 0), block(drawn, 0, 0, 64, 7)) << "nothing above the rectangle";
+    }
+}
+
+// "sprite-straightalpha": colour of unit 0, alpha of both units multiplied, blended over the background.
+// The combiner hands the product on as an 8-bit alpha, which the golden rounds the same way.
+TEST_F(GL1ContextDriver, SecondTextureMasksTheFirst) {
+    const TempFolder dir;
+    const std::string colour = dir.path("colour.png"), mask = dir.path("mask.png");
+    ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert -size 16x16 xc:black -alpha set -channel R -fx 'i/15' "
+                                    "-channel G -fx 'j/15' -channel A -fx '0.4+i/25' +channel PNG32:" + colour));
+    ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert -size 16x16 xc:white -alpha set -channel A -fx 'j/15' "
+                                    "+channel PNG32:" + mask));
+    lang::Ptr<gr::Texture> colourTexture = context->createTexture(colour.c_str());
+    lang::Ptr<gr::Texture> maskTexture = context->createTexture(mask.c_str());
+    lang::Ptr<gr::Shader> shader = context->createShader("sprite-straightalpha", 0);
+    shader->setTexture("BASEMAP", colourTexture);
+    shader->setTexture("BASEMAP1", maskTexture);
+
+    gr::VertexFormat format;
+    format.addPosition(gr::VertexFormat::V3_32)
+        .addTextureCoordinate(gr::VertexFormat::V2_32)
+        .addTextureCoordinate(gr::VertexFormat::V2_32);
+    lang::Ptr<gr::Primitive> quad = context->createPrimitive(gr::Primitive::PRIM_TRIANGLES, format, 6, 0,
+                                                             gr::Context::USAGE_CLIENTMEMORY);
+    {
+        // Pixels 16..31 across and down, in clip space.
+        const float l = 16.f / 32 - 1, r = 32.f / 32 - 1, t = 1 - 16.f / 24, b = 1 - 32.f / 24;
+        const math::float4 corners[6] = {{l, t, 0, 1}, {r, t, 0, 1}, {l, b, 0, 1},
+                                         {l, b, 0, 1}, {r, t, 0, 1}, {r, b, 0, 1}};
+        const math::float4 uv[6] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}};
+        gr::ContextObject::Lock lock(quad, gr::ContextObject::LOCK_WRITE);
+        quad->setVertexPositions(0, corners, 6);
+        quad->setVertexTextureCoordinates(0, 0, uv, 6);
+        quad->setVertexTextureCoordinates(0, 1, uv, 6);
+    }
+    quad->setShader(shader);
+    context->clear(0xFF3060C0, true, true, false);
+    context->setOrthographicProjection();
+    const int passes = shader->begin();
+    for (int pass = 0; pass < passes; ++pass) {
+        shader->beginPass(pass);
+        quad->render();
+        shader->endPass();
+    }
+    shader->end();
+    context->present();
+    const Bytes expected = convertOutput(
+        dir, "-size 16x16 xc:'#3060C0' " + colour + " " + mask +
+                 " -channel RGB -fx 'u*(1-round(v.a*u[2].a*255)/255)+v*round(v.a*u[2].a*255)/255'",
+        "rgb");
+    EXPECT_LE(largestDifference(expected, block(windowRgb(surface().presented()), 16, 16, 16, 16)), 1);
+}
+
+// Light 0 is set under the view matrix: the colour of a lit quad under a world
+// and a view rotation tells that matrix from the identity and from view * world.
+TEST_F(GL1ContextDriver, LightingSumsInEyeSpace) {
+    const math::float4x4 world(math::float3x3(math::float3(0, 1, 0), 0.6f), math::float3(0, 0, 0));
+    const math::float4x4 view(math::float3x3(math::float3(1, 0, 0), 0.7f), math::float3(0, 0, 0));
+    const math::float4 light(0.2f, 0.5f, 1.f, 0.f), lightColour(0.9f, 0.8f, 0.7f, 1);
+    const math::float4 ambient(0.1f, 0.2f, 0.1f, 1), diffuse(0.8f, 0.6f, 0.5f, 1);
+    // The fixed-function sum with light 0 given under each candidate matrix.
+    const auto rows = [](const math::float4x4& m) {
+        std::ostringstream out;
+        out << "((" << m.m[0][0] << "," << m.m[0][1] << "," << m.m[0][2] << "),(" << m.m[1][0] << "," << m.m[1][1]
+            << "," << m.m[1][2] << "),(" << m.m[2][0] << "," << m.m[2][1] << "," << m.m[2][2] << "))";
+        return out.str();
+    };
+    const std::string python =
+        "import math\n"
+        "W = " + rows(world) + "\nV = " + rows(view) + "\n"
+        "def mul(m, v): return tuple(sum(m[r][c]*v[c] for c in range(3)) for r in range(3))\n"
+        "def unit(v): n = math.sqrt(sum(c*c for c in v)); return tuple(c/n for c in v)\n"
+        "n = unit(mul(V, mul(W, (0, 0, 1))))\n"
+        "l = (0.2, 0.5, 1)\n"
+        "for name, d in (('view', mul(V, l)), ('identity', l), ('viewworld', mul(V, mul(W, l)))):\n"
+        "    dot = max(sum(a*b for a, b in zip(n, unit(d))), 0)\n"
+        "    c = [0.2*k + a*k + dot*lc*k for a, k, lc in zip((0.1, 0.2, 0.1), (0.8, 0.6, 0.5), (0.9, 0.8, 0.7))]\n"
+        "    print(name, *[round(min(x, 1)*255) for x in c])\n";
+    const std::string answers = imgtest::commandOutput("python3 -c \"" + python + "\"");
+    std::map<std::string, Bytes> colours;
+    std::istringstream in(answers);
+    std::string name;
+    int r, g, b;
+    while (in >> name >> r >> g >> b)
+        colours[name] = Bytes{uint8_t(r), uint8_t(g), uint8_t(b)};
+    ASSERT_EQ(3u, colours.size()) << answers;
+
+    lang::Ptr<gr::Shader> shader = context->createShader("diff-plain", 0);
+    shader->setVector("DIFFUSEC", diffuse);
+    shader->setVector("AMBIENTC", ambient);
+    shader->setVector(gr::Shader::LIGHTC0, lightColour);
+    shader->setVector(gr::Shader::LIGHTP0, math::float4(0, 0, -1, 0));
+    shader->setVector(gr::Shader::LIGHTP3, light); // one light: the last one set wins
+    shader->setMatrix(gr::Shader::WORLDTM, world);
+    shader->setMatrix(gr::Shader::VIEWTM, view);
+
+    gr::VertexFormat format;
+    format.addPosition(gr::VertexFormat::V3_32).addNormal(gr::VertexFormat::V3_32);
+    lang::Ptr<gr::Primitive> quad = context->createPrimitive(gr::Primitive::PRIM_TRIANGLES, format, 6, 0,
+                                                             gr::Context::USAGE_CLIENTMEMORY);
+    {
+        // Clockwise seen from the front, the front faces of this back end.
+        const math::float4 corners[6] = {{-.4f, .4f, 0, 1}, {.4f, .4f, 0, 1},  {-.4f, -.4f, 0, 1},
+                                         {-.4f, -.4f, 0, 1}, {.4f, .4f, 0, 1}, {.4f, -.4f, 0, 1}};
+        const math::float4 normals[6] = {{0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0},
+                                         {0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
+        gr::ContextObject::Lock lock(quad, gr::ContextObject::LOCK_WRITE);
+        quad->setVertexPositions(0, corners, 6);
+        quad->setVertexNormals(0, normals, 6);
+    }
+    quad->setShader(shader);
+    context->clear(0xFF000000, true, true, false);
+    context->setOrthographicProjection();
+    shader->begin();
+    shader->beginPass(0);
+    float position[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, position);
+    quad->render();
+    shader->endPass();
+    shader->end();
+    context->present();
+    const Bytes drawn = block(windowRgb(surface().presented()), 32, 24, 1, 1);
+    EXPECT_LE(largestDifference(colours["view"], drawn), 1);
+    EXPECT_GT(largestDifference(colours["identity"], drawn), 1);
+    EXPECT_GT(largestDifference(colours["viewworld"], drawn), 1);
+    // LIGHTP3's direction turned by the view.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(view.m[k][0] * light.x + view.m[k][1] * light.y + view.m[k][2] * light.z, position[k], 1e-5);
+    EXPECT_EQ(0, position[3]);
+
+    // The camera position reaches the sort input only while the templates sort.
+    shader->setVector(gr::Shader::CAMERAP, math::float4(1, 2, 3, 1));
+    EXPECT_EQ(0, context->getSortCameraPosition().x);
+    shader->setSort(gr::Shader::SORT_BACKTOFRONT);
+    shader->setVector(gr::Shader::CAMERAP, math::float4(1, 2, 3, 1));
+    EXPECT_EQ(2, context->getSortCameraPosition().y);
+    shader->setSort(gr::Shader::SORT_NONE);
+}
+
+// The second context of a process starts from a mirror the first one's destruction emptied.
+TEST_F(GL1ContextDriver, TwoContextsInARowDrawTheSame) {
+    const TempFolder dir;
+    const std::string picture = imgtest::makePng(dir.path("picture"), 20, 12, false);
+    Bytes frames[2];
+    for (Bytes& frame : frames) {
+        context = nullptr;
+        context =
+            static_cast<GL1_Context*>(gr::GL1_createContext(64, 48, Context::ORIENTATION_0, GLSurface::present));
+        lang::Ptr<gr::Image> image = context->createImage(picture.c_str());
+        drawFallbackScene(context, image);
+        frame = windowRgb(surface().presented());
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(convertOutput(dir, fallbackScene(picture), "rgb").size(), frames[1].size());
+    EXPECT_LE(largestDifference(convertOutput(dir, fallbackScene(picture), "rgb"), frames[1]), 1);
 }

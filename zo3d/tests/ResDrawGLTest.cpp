@@ -1,4 +1,4 @@
-// The sample content drawn through "res" on the OpenGL 2.0 back end, against
+// The sample content drawn through "res" on both OpenGL back ends, against
 // pictures ImageMagick makes from the sample atlas with committed command
 // lines. Frames are cleared black and read back before the swap. The atlas is
 // premultiplied, so a sprite over black comes out as its atlas cell with the
@@ -9,6 +9,7 @@
 
 #include <game/LuaResources.h>
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_createContext.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,14 +26,24 @@ const int WIDTH = 160;
 const int HEIGHT = 120;
 const std::string ATLAS = ZO_SAMPLE_DATA_DIR "/images/ui.png";
 
-class ResDraw : public GL2Fixture {
+/** A context of the back end, for the fixture's window. */
+gr::Context* createContext(betest::GL2) {
+    gr::Context* context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
+    context->setShaderPath(ZO_SAMPLE_DATA_DIR "/shaders");
+    return context;
+}
+
+gr::Context* createContext(betest::GL1) {
+    return gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
+}
+
+template <class B> class ResDraw : public B::Fixture {
 protected:
-    ResDraw() : GL2Fixture(WIDTH, HEIGHT) {}
+    ResDraw() : B::Fixture(WIDTH, HEIGHT) {}
 
     void SetUp() override {
-        GL2Fixture::SetUp();
-        context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
-        context->setShaderPath(ZO_SAMPLE_DATA_DIR "/shaders");
+        B::Fixture::SetUp();
+        context = createContext(B());
         lua.reset(new lua::LuaState);
         res.reset(new game::LuaResources(lua.get(), context));
         res->setPath(ZO_SAMPLE_DATA_DIR);
@@ -47,7 +58,7 @@ protected:
         res.reset();
         lua.reset();
         context = nullptr;
-        GL2Fixture::TearDown();
+        B::Fixture::TearDown();
     }
 
     void run(const std::string& code) { runScript(*lua, code.c_str()); }
@@ -58,7 +69,7 @@ protected:
         context->clear(0xFF000000, true, true, false);
         run(code);
         context->present();
-        return betest::windowRgb(surface().presented());
+        return betest::windowRgb(this->surface().presented());
     }
 
     /** Black with each atlas cell "WxH+X+Y" placed at its position "+X+Y". */
@@ -75,6 +86,8 @@ protected:
     std::unique_ptr<lua::LuaState> lua;
     std::unique_ptr<game::LuaResources> res;
 };
+
+TYPED_TEST_SUITE(ResDraw, betest::BackEnds, betest::BackEndNames);
 
 /** A glyph cell of the font file: its atlas rectangle. */
 struct Cell {
@@ -117,8 +130,8 @@ int differentPixels(const Bytes& a, const Bytes& b) {
 
 } // namespace
 
-TEST_F(ResDraw, SampleSpritesUnderEachAnchor) {
-    loadSample();
+TYPED_TEST(ResDraw, SampleSpritesUnderEachAnchor) {
+    this->loadSample();
     // badge: 30 x 13 at (66, 0) with its pivot at (15, 6); arrow: 16 x 9 at the atlas's right edge.
     const struct {
         const char* code;
@@ -135,28 +148,28 @@ TEST_F(ResDraw, SampleSpritesUnderEachAnchor) {
         {"res.setClipRect(10, 10, 20, 20) res.drawSprite('star', 5, 5, 'TOP', 'LEFT')", {{"19x19+5+5", "+10+10"}}},
     };
     for (const auto& s : scenes)
-        EXPECT_EQ(0, differentPixels(golden(s.cells), frame(s.code))) << s.code;
+        EXPECT_EQ(0, differentPixels(this->golden(s.cells), this->frame(s.code))) << s.code;
 }
 
-TEST_F(ResDraw, NumbersDrawAsTheirText) {
-    loadSample();
-    const Bytes text = frame("res.drawString('', '3.14', 10, 10)");
+TYPED_TEST(ResDraw, NumbersDrawAsTheirText) {
+    this->loadSample();
+    const Bytes text = this->frame("res.drawString('', '3.14', 10, 10)");
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](uint8_t b) { return b != 0; }));
-    context->setRenderState2D(gr::RenderState2D());
-    context->clear(0xFF000000, true, true, false);
-    res->getResources().drawNumber(3.14159f, 2, 10, 10, game::Anchor());
-    context->present();
-    EXPECT_EQ(0, differentPixels(text, betest::windowRgb(surface().presented())));
+    this->context->setRenderState2D(gr::RenderState2D());
+    this->context->clear(0xFF000000, true, true, false);
+    this->res->getResources().drawNumber(3.14159f, 2, 10, 10, game::Anchor());
+    this->context->present();
+    EXPECT_EQ(0, differentPixels(text, betest::windowRgb(this->surface().presented())));
 }
 
 // The golden places each glyph's atlas cell at the pen position FreeType's own
 // metrics give under the packer's cell rule: a cell spans from min(0, left) to
 // max(advance, left + width) and hangs bitmap_top above the baseline, which lies
 // the font's largest bitmap_top below the top.
-TEST_F(ResDraw, SampleTextOnItsBaseline) {
-    loadSample();
-    run("res.createTextGroupSet('localization/TEXTS_BASIC.zo3d') res.loadLocale('TEXTS_BASIC', 'en_EN')");
-    const std::string text = res->getResources().getString("TEXTS_BASIC", "PLAY").c_str();
+TYPED_TEST(ResDraw, SampleTextOnItsBaseline) {
+    this->loadSample();
+    this->run("res.createTextGroupSet('localization/TEXTS_BASIC.zo3d') res.loadLocale('TEXTS_BASIC', 'en_EN')");
+    const std::string text = this->res->getResources().getString("TEXTS_BASIC", "PLAY").c_str();
     ASSERT_EQ("Play", text);
 
     FT_Library library;
@@ -189,21 +202,21 @@ TEST_F(ResDraw, SampleTextOnItsBaseline) {
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    EXPECT_EQ(0, differentPixels(betest::convertOutput(dir, args, "rgb"),
-                                 frame("res.drawString('TEXTS_BASIC', 'PLAY', 10, 10, 'TOP', 'LEFT')")));
+    EXPECT_EQ(0, differentPixels(betest::convertOutput(this->dir, args, "rgb"),
+                                 this->frame("res.drawString('TEXTS_BASIC', 'PLAY', 10, 10, 'TOP', 'LEFT')")));
 }
 
 // Stretched, edge texels may filter against the atlas padding: the interior is
 // covered and nothing lands outside the rectangle.
-TEST_F(ResDraw, StretchedSpriteCoversItsRectangle) {
-    const std::string atlas = dir.path("orange.png");
+TYPED_TEST(ResDraw, StretchedSpriteCoversItsRectangle) {
+    const std::string atlas = this->dir.path("orange.png");
     ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert -size 48x24 xc:'#0000FF' -fill '#FF8040' "
                                     "-draw 'rectangle 8,4 39,19' " + atlas));
-    dir.write("orange.zo3d", zotest::ChunkBuilder().header().chunk("SPRT").i16(1).sprites("orange.png", 1)
+    this->dir.write("orange.zo3d", zotest::ChunkBuilder().header().chunk("SPRT").i16(1).sprites("orange.png", 1)
                                  .sprite("orange", 8, 4, 32, 16, 0, 0).end().bytes());
-    res->setPath(dir.path().c_str());
-    run("res.createSpriteSheet('orange.zo3d')");
-    const Bytes f = frame("res.drawSprite('orange', 20, 30, 'TOP', 'LEFT', 64, 32)");
+    this->res->setPath(this->dir.path().c_str());
+    this->run("res.createSpriteSheet('orange.zo3d')");
+    const Bytes f = this->frame("res.drawSprite('orange', 20, 30, 'TOP', 'LEFT', 64, 32)");
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
             const uint8_t* p = &f[size_t((y * WIDTH + x) * 3)];
@@ -218,13 +231,14 @@ TEST_F(ResDraw, StretchedSpriteCoversItsRectangle) {
 }
 
 // A first frame as a new user's script draws it, kept for a reviewer to look at.
-TEST_F(ResDraw, SampleScene) {
+TYPED_TEST(ResDraw, SampleScene) {
     const std::string script = TempFolder::read(ZO_TEST_DATA_DIR "/res/scene.lua");
-    const Bytes f = frame(script);
+    const Bytes f = this->frame(script);
     EXPECT_GT(std::count_if(f.begin(), f.end(), [](uint8_t b) { return b != 0; }), 1000);
-    const std::string raw = dir.path("scene.rgb");
+    const std::string raw = this->dir.path("scene.rgb");
     imgtest::saveFile(raw, f);
-    const std::string png = ZO_ARTIFACT_DIR "/res_scene.png";
+    const std::string png =
+        std::string(ZO_ARTIFACT_DIR "/res_scene") + (TypeParam::FIXED_FUNCTION ? "_gl1" : "") + ".png";
     EXPECT_TRUE(imgtest::runQuietly("mkdir -p " ZO_ARTIFACT_DIR " && /usr/bin/convert -size " + std::to_string(WIDTH) +
                                     "x" + std::to_string(HEIGHT) + " -depth 8 rgb:" + raw + " " + png));
 }
