@@ -8,6 +8,9 @@
 
 #include "../../zo-core/tests/TempFolder.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace betest {
 
 /** Runs convert with the arguments and returns what it writes to the file it is given last. */
@@ -24,6 +27,16 @@ inline imgtest::Bytes windowRgb(const imgtest::Bytes& rgba) {
     for (size_t i = 0; i < rgba.size(); i += 4)
         rgb.insert(rgb.end(), rgba.begin() + std::ptrdiff_t(i), rgba.begin() + std::ptrdiff_t(i + 3));
     return rgb;
+}
+
+/** The largest difference of two pictures in any byte; 256 when their sizes differ. */
+inline int largestDifference(const imgtest::Bytes& a, const imgtest::Bytes& b) {
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
 }
 
 /** Each test ends with the back end's mirror agreeing with the driver. */

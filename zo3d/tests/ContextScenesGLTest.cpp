@@ -67,16 +67,6 @@ protected:
 
 TYPED_TEST_SUITE(ContextScenes, BackEnds, BackEndNames);
 
-/** The largest difference of two pictures in any byte; 256 when their sizes differ. */
-int largestDifference(const Bytes& a, const Bytes& b) {
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
-
 /** How many rows and columns of the frame's bounding box of lit pixels span. */
 void litBox(const Bytes& rgb, int width, int height, int* rows, int* columns) {
     int top = height, bottom = -1, left = width, right = -1;

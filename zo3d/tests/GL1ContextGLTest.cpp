@@ -174,16 +174,6 @@ Bytes block(const Bytes& rgb, int x, int y, int w, int h) {
     return out;
 }
 
-/** The largest difference of two pictures in any byte; 256 when their sizes differ. */
-int largestDifference(const Bytes& a, const Bytes& b) {
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
-
 } // namespace
 
 // Samples land on texel centres, so the tiles equal ImageMagick's tiling exactly.
