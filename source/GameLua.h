@@ -6,6 +6,7 @@
 #include <game/CompoSprite.h>
 #include <game/Sprite.h>
 #include <game/SpriteSheet.h>
+#include <gr/Image.h>
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
 #include <lang/Object.h>
@@ -92,6 +93,8 @@ public:
         /** The sheet m_sprite draws through. */
         lang::Ptr<game::SpriteSheet> m_spriteSheet;
         lang::Ptr<game::CompoSprite> m_compoSprite;
+        /** The mask texture (setTexture): a plain record with one draws through the masked image. */
+        lang::Ptr<gr::Image> m_texture;
         Pose m_snapshot[2] = {};
         /** -1 for boxes and polygons. */
         float m_radius = -1.0f;
@@ -469,8 +472,10 @@ private:
     ThemeLayerData* themeLayer(float layer);
     /** The first theme sprite with the id in the layer; null when there is none. */
     ThemeSpriteData* findThemeSprite(ThemeLayerData* layer, const lang::String& id);
-    /** The sky colour as the background colour word. */
-    void applySkyColor();
+    /** One object with its sprite or composite sprite, mirrored, upright and scaled as its record says. */
+    void drawObject(const RenderObjectData& record);
+    /** The parts of a composite sprite about (x, y), each turning about the composite's origin. */
+    void drawParts(const game::CompoSprite& compo, float x, float y);
     /** Tiles and theme sprites of a background or foreground layer, advancing its offset. */
     void drawThemeLayer(ThemeLayerData& layer, bool spritesDrift);
     /** The layer's row of tiles from x0 while x_end > x. */

@@ -34,13 +34,6 @@ float remainderOr(float value, float divisor) {
 
 } // namespace
 
-void GameLua::applySkyColor() {
-    unsigned int word = 0;
-    for (float v : m_skyColor)
-        word = word * 256 + unsigned(v > 255.0f ? 255 : toInt(std::max(v, 0.0f)));
-    m_bgColor = word;
-}
-
 void GameLua::drawTiles(const ThemeLayerData& layer, float x0, float xEnd) {
     const float w = float(layer.width);
     if (w <= 0 || !std::isfinite(x0) || !std::isfinite(xEnd) || (xEnd - x0) / w > MAX_TILES)
@@ -91,7 +84,7 @@ void GameLua::drawThemeLayer(ThemeLayerData& layer, bool spritesDrift) {
 }
 
 void GameLua::drawBackgroundNative() {
-    applySkyColor();
+    setBGColor(m_skyColor[0], m_skyColor[1], m_skyColor[2]);
     gr::RenderState2D& rs = m_context->getRenderState2D();
     rs.translation = math::float2(-m_topLeft.x, -m_topLeft.y);
     drawstate::noRotation(rs);
@@ -100,7 +93,7 @@ void GameLua::drawBackgroundNative() {
 }
 
 void GameLua::drawLayer(float index) {
-    applySkyColor();
+    setBGColor(m_skyColor[0], m_skyColor[1], m_skyColor[2]);
     gr::RenderState2D& rs = m_context->getRenderState2D();
     drawstate::noRotation(rs);
     const int N = m_bgLayers.size() + m_fgLayers.size();
@@ -183,12 +176,14 @@ int GameLua::setRenderState(lua::LuaState* lua) {
 
 void GameLua::drawCompoSprite(const lang::String& name, float x, float y) {
     const game::CompoSpriteSet* set = m_resources->findCompoSpriteSet(name);
-    game::CompoSprite* compo = set ? set->getCompoSprite(name) : nullptr;
-    if (!compo)
-        return;
+    if (const game::CompoSprite* compo = set ? set->getCompoSprite(name) : nullptr)
+        drawParts(*compo, x, y);
+}
+
+void GameLua::drawParts(const game::CompoSprite& compo, float x, float y) {
     gr::RenderState2D& rs = m_context->getRenderState2D();
-    for (int i = 0; i < compo->getSpriteCount(); ++i) {
-        const game::CompoSprite::Entry* part = compo->getSpriteEntry(i);
+    for (int i = 0; i < compo.getSpriteCount(); ++i) {
+        const game::CompoSprite::Entry* part = const_cast<game::CompoSprite&>(compo).getSpriteEntry(i);
         if (!part->sprite)
             continue;
         rs.origin = math::float2(float(part->sprite->getPivotX()) - part->x, float(part->sprite->getPivotY()) - part->y);

@@ -1,5 +1,6 @@
 // The frame step and the script functions that set what it uses.
 #include "GameLua.h"
+#include "Particles.h"
 
 #include "Box2DAdapter.h"
 
@@ -61,10 +62,13 @@ void GameLua::update(float dt) {
     playRollingSound("light_rolling", motion.lightVolume, m_lightRollingClip);
     handOverLatestVersion();
     call("update", dt, dt);
+    if (m_physicsEnabled)
+        m_particles->update(dt, true, m_context);
 }
 
 void GameLua::draw() {
     call("draw");
+    drawWindowResizer();
 }
 
 void GameLua::activate(bool active) {
@@ -322,4 +326,5 @@ void GameLua::setLevelLimits(float minX, float minY, float maxX, float) {
     m_levelMinX = lang::Float::toIntSaturated(minX);
     m_levelMinY = lang::Float::toIntSaturated(minY);
     m_levelMaxX = lang::Float::toIntSaturated(maxX);
+    m_particles->setLevelLimits(minX, maxX);
 }

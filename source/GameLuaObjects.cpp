@@ -1,6 +1,7 @@
 // Physics objects: creation by name, the script functions that move, push and
 // remove them, and their parameters.
 #include "GameLua.h"
+#include "Particles.h"
 
 #include "Box2DAdapter.h"
 
@@ -479,4 +480,6 @@ void GameLua::removeObject(const lang::String& name) {
 
 void GameLua::setEditing(bool editing) {
     m_editing = editing;
+    // An edited particleTable is read again.
+    m_particles->clearParticleCache();
 }

@@ -34,18 +34,6 @@ void GameLua::saveLuaFile(const lang::String&, const lang::String&, bool) {
     notBuilt("saveLuaFile");
 }
 
-void GameLua::drawGameNative() {
-    notBuilt("drawGameNative");
-}
-
-void GameLua::setSprite(const lang::String&, const lang::String&) {
-    notBuilt("setSprite");
-}
-
-void GameLua::setTexture(const lang::String&, const lang::String&) {
-    notBuilt("setTexture");
-}
-
 int GameLua::getIntersectingObjects(lua::LuaState*) {
     notBuilt("getIntersectingObjects");
 }

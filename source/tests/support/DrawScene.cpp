@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-DrawScene::DrawScene() {
+DrawScene::DrawScene(bool withAudio) : GameLuaFixture(withAudio) {
     context.defaults().texture = false;
     context.defaults().fixedWidth = 256;
     context.defaults().fixedHeight = 256;

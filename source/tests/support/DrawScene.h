@@ -28,7 +28,8 @@ public:
         float tx, ty, sx, sy, ox, oy, rotation, alpha;
     };
 
-    DrawScene();
+    /** With a started silent audio output when asked (the frame step needs one). */
+    explicit DrawScene(bool withAudio = false);
 
     /** Loads a sheet of the sprites under key (its file is KEY.zo3d over KEY.png). */
     void sheet(const std::string& key, const std::vector<Sprite>& sprites);
