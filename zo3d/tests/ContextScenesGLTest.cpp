@@ -12,8 +12,8 @@
 #include <gr/gl1/GL1_createContext.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 
 using gr::Context;
 using gr::OpenGLContext;
@@ -55,8 +55,8 @@ protected:
         const Bytes rgb = windowRgb(this->surface().presented());
         if (const char* dir = std::getenv("ZO_SCENE_DIR")) {
             const std::string folder = std::string(dir) + "/" + (B::FIXED_FUNCTION ? "GL1" : "GL2");
-            ::mkdir(dir, 0755);
-            ::mkdir(folder.c_str(), 0755);
+            // The build's artifacts folder may not exist yet: make every level.
+            std::filesystem::create_directories(folder);
             imgtest::saveFile(folder + "/" + scene + ".rgb", rgb);
         }
         return rgb;
