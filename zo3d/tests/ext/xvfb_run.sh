@@ -37,11 +37,15 @@ export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 if ((wm)); then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox=$!
-  # The window manager is up once it has announced itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  # The window manager is up once it lists window activation among what it
+  # supports; a loaded machine may take a while.
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+    kill -0 "$openbox" 2>/dev/null || { cat "$work/openbox.log" >&2; echo "xvfb_run: openbox ended" >&2; exit 1; }
     sleep 0.1
   done
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW ||
+    { echo "xvfb_run: openbox did not come up" >&2; exit 1; }
 fi
 
 status=0
