@@ -131,13 +131,7 @@ frames)
   ;;
 renderer5)
   start_probe -windowed -renderer 5
-  box=
-  for _ in $(seq 600); do
-    box=$(xwininfo -root -tree | awk '/"Error while initializing"/ { print $1; exit }')
-    [[ -n $box ]] && break
-    sleep 0.05
-  done
-  [[ -n $box ]] || fail "no alert window"
+  wait_for_box "Error while initializing"
   # A loaded machine may map the box well before it takes keys: press until the probe ends.
   for _ in $(seq 60); do
     sleep 0.3

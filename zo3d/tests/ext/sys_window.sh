@@ -125,13 +125,7 @@ alert-*)
   # alert-SET-KEY-ANSWER
   IFS=- read -r _ set key answer <<<"$case_name"
   start_probe -alert "$set"
-  box=
-  for _ in $(seq 400); do
-    box=$(xwininfo -root -tree | awk '/"Probe alert"/ { print $1; exit }')
-    [[ -n $box ]] && break
-    sleep 0.05
-  done
-  [[ -n $box ]] || fail "no alert window"
+  wait_for_box "Probe alert"
   # A loaded machine may map the box well before it takes keys: press again until it answers.
   for _ in $(seq 60); do
     sleep 0.3

@@ -19,6 +19,17 @@ wait_for_line() {
   fail "no line matching '$1'"
 }
 
+# Sets box to the window titled TITLE once it is mapped, waiting up to 30 s.
+wait_for_box() {
+  box=
+  for _ in $(seq 600); do
+    box=$(xwininfo -root -tree | awk -v title="\"$1\"" 'index($0, title) { print $1; exit }')
+    [[ -n $box ]] && return 0
+    sleep 0.05
+  done
+  fail "no alert window"
+}
+
 size_of() {
   xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
