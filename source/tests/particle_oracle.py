@@ -3,9 +3,11 @@
 after srand(1) through ctypes, each draw r * 2^-31 as a float kept below 1, and
 single-precision arithmetic step by step. Prints "px py vx vy" per particle.
 
-usage: particle_oracle.py count x y width height angle limitMin limitMax
-                          minAngleEmitter maxAngleEmitter minVel maxVel
-                          emitAreaScaleX emitAreaScaleY
+usage: particle_oracle.py [--menu] [--animated] count x y width height angle
+                          limitMin limitMax minAngleEmitter maxAngleEmitter
+                          minVel maxVel emitAreaScaleX emitAreaScaleY
+--menu: into the menu list, which draws no layer;
+--animated: a type animated by its life, which draws no sprite.
 """
 import ctypes
 import math
@@ -32,6 +34,9 @@ def between(low, high):
 
 
 def main(args):
+    menu = '--menu' in args
+    animated = '--animated' in args
+    args = [a for a in args if not a.startswith('--')]
     (count, x, y, width, height, angle, limit_min, limit_max, min_emitter, max_emitter, min_vel, max_vel,
      scale_x, scale_y) = [f32(float(a)) for a in args]
     degrees = f32(0.017453292)
@@ -40,7 +45,8 @@ def main(args):
     k = 0
     while count > k:
         k += 1
-        draw()  # the layer
+        if not menu:
+            draw()  # the layer
         ex = f32(f32(f32(draw() - 0.5) * width) * scale_x)
         ey = f32(f32(f32(draw() - 0.5) * height) * scale_y)
         px = f32(f32(x + f32(ex * cos_a)) - f32(ey * sin_a))
@@ -51,7 +57,8 @@ def main(args):
         v = between(min_vel, max_vel)
         for _ in range(4):  # angle, angular velocity, begin and end scale
             draw()
-        draw()  # the sprite, the type not being animated by life
+        if not animated:
+            draw()  # the sprite
         print('%.9g %.9g %.9g %.9g' % (px, py, f32(v * f32(math.cos(e))), f32(v * f32(math.sin(e)))))
 
 
