@@ -78,14 +78,16 @@ struct GLScene {
     }
 };
 
-void BM_DrawGamePlainSprites(benchmark::State& state) {
+/** drawGameNative of count objects in zCount z values, all masked or all plain. */
+void BM_DrawGame(benchmark::State& state, int count, int zCount, bool masked) {
     GLScene scene;
-    scene.objects(1000, 10, false);
+    scene.objects(count, zCount, masked);
     scene.drawGame();
     for (auto _ : state)
         scene.drawGame();
 }
 
+/** The draws of 1000 plain objects made directly, without the host. */
 void BM_ImageDrawsDirectly(benchmark::State& state) {
     GLScene scene;
     const game::Sprite* star = scene.resources->getSprite("star");
@@ -102,22 +104,6 @@ void BM_ImageDrawsDirectly(benchmark::State& state) {
     frame();
     for (auto _ : state)
         frame();
-}
-
-void BM_DrawGameMaskedObjects(benchmark::State& state) {
-    GLScene scene;
-    scene.objects(500, 1, true);
-    scene.drawGame();
-    for (auto _ : state)
-        scene.drawGame();
-}
-
-void BM_DrawGameSameObjectsPlain(benchmark::State& state) {
-    GLScene scene;
-    scene.objects(500, 1, false);
-    scene.drawGame();
-    for (auto _ : state)
-        scene.drawGame();
 }
 
 /** A 2000-character paragraph of words of 2 to 11 letters. */
@@ -218,10 +204,10 @@ void BM_VectorParticleUpdate(benchmark::State& state) {
     state.counters["particles"] = double(list.size());
 }
 
-BENCHMARK(BM_DrawGamePlainSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawGame, plain_1000_in_10_z, 1000, 10, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImageDrawsDirectly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawGameMaskedObjects)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawGameSameObjectsPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawGame, masked_500_in_1_z, 500, 1, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawGame, plain_500_in_1_z, 500, 1, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClipText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinearGreedyWrap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleUpdate);

@@ -8,8 +8,6 @@
 
 #include <MaskedImage.h>
 #include <Particles.h>
-#include <gr/gl/GL_Context.h>
-#include <gr/gl1/GL1_createContext.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 using imgtest::Bytes;
@@ -28,23 +25,13 @@ const int WIDTH = 320;
 const int HEIGHT = 240;
 const std::string SIZE = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
 
-gr::Context* createContext(betest::GL2) {
-    gr::Context* context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
-    context->setShaderPath(ZO_SAMPLE_DATA_DIR "/shaders");
-    return context;
-}
-
-gr::Context* createContext(betest::GL1) {
-    return gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
-}
-
 template <class B> class GameLuaPixels : public B::Fixture {
 protected:
     GameLuaPixels() : B::Fixture(WIDTH, HEIGHT), app(&os) {}
 
     void SetUp() override {
         B::Fixture::SetUp();
-        context = createContext(B());
+        context = betest::createContext(B(), WIDTH, HEIGHT, ZO_SAMPLE_DATA_DIR "/shaders");
         lua = new lua::LuaState();
         resources.reset(new game::Resources(context));
         host.reset(new ::GameLua(&app, resources.get(), lua, context));
@@ -75,12 +62,8 @@ protected:
         f();
         context->present();
         const Bytes rgb = betest::windowRgb(this->surface().presented());
-        const char* kept = std::getenv("ZO_SCENE_DIR");
-        if (kept && !scene.empty()) {
-            const std::string folder = std::string(kept) + "/" + (B::FIXED_FUNCTION ? "GL1" : "GL2");
-            std::filesystem::create_directories(folder);
-            imgtest::saveFile(folder + "/" + scene + ".rgb", rgb);
-        }
+        if (!scene.empty())
+            betest::keepFrame(rgb, B::FIXED_FUNCTION, scene);
         return rgb;
     }
 

@@ -12,7 +12,6 @@
 #include <gr/gl1/GL1_createContext.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 using gr::Context;
@@ -53,12 +52,7 @@ protected:
     /** The presented frame as RGB, kept under ZO_SCENE_DIR when it is set. */
     Bytes frame(const std::string& scene) {
         const Bytes rgb = windowRgb(this->surface().presented());
-        if (const char* dir = std::getenv("ZO_SCENE_DIR")) {
-            const std::string folder = std::string(dir) + "/" + (B::FIXED_FUNCTION ? "GL1" : "GL2");
-            // The build's artifacts folder may not exist yet: make every level.
-            std::filesystem::create_directories(folder);
-            imgtest::saveFile(folder + "/" + scene + ".rgb", rgb);
-        }
+        keepFrame(rgb, B::FIXED_FUNCTION, scene);
         return rgb;
     }
 

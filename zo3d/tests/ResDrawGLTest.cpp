@@ -8,8 +8,6 @@
 #include "LuaTestSupport.h"
 
 #include <game/LuaResources.h>
-#include <gr/gl/GL_Context.h>
-#include <gr/gl1/GL1_createContext.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,24 +24,13 @@ const int WIDTH = 160;
 const int HEIGHT = 120;
 const std::string ATLAS = ZO_SAMPLE_DATA_DIR "/images/ui.png";
 
-/** A context of the back end, for the fixture's window. */
-gr::Context* createContext(betest::GL2) {
-    gr::Context* context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
-    context->setShaderPath(ZO_SAMPLE_DATA_DIR "/shaders");
-    return context;
-}
-
-gr::Context* createContext(betest::GL1) {
-    return gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
-}
-
 template <class B> class ResDraw : public B::Fixture {
 protected:
     ResDraw() : B::Fixture(WIDTH, HEIGHT) {}
 
     void SetUp() override {
         B::Fixture::SetUp();
-        context = createContext(B());
+        context = betest::createContext(B(), WIDTH, HEIGHT, ZO_SAMPLE_DATA_DIR "/shaders");
         lua.reset(new lua::LuaState);
         res.reset(new game::LuaResources(lua.get(), context));
         res->setPath(ZO_SAMPLE_DATA_DIR);
