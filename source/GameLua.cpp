@@ -142,12 +142,3 @@ void GameLua::setWorldScale(float scale) {
         link->setPreviousZoom(scale);
     }
 }
-
-// Physics callbacks: contacts come with the collision rules.
-
-void GameLua::BeginContact(b2Contact*) {
-}
-
-bool GameLua::ShouldCollide(b2Fixture*, b2Fixture*) {
-    return true;
-}

@@ -21,6 +21,7 @@
 #include <pf/WebViewObserver.h>
 
 #include <cstdint>
+#include <exception>
 
 #include "UpdateCheck.h"
 
@@ -139,6 +140,18 @@ public:
         float m_wobbleStrength = 0.0f;
     };
 
+    /** A joint the scripts made, by name; record-only links have no Box2D joint. */
+    struct jointData {
+        lang::String m_name;
+        lang::String m_end1;
+        lang::String m_end2;
+        b2Joint* m_joint = nullptr;
+        int m_coordType = 0;
+        /** The spring of a distance joint, kept because Box2D keeps only its stiffness. */
+        float m_frequency = 0.0f;
+        float m_dampingRatio = 0.0f;
+    };
+
     typedef lang::Hashtable<lang::String, lang::Ptr<RenderObjectData> > ObjectTable;
     /** Records of m_objects by name, not owned. */
     typedef lang::Hashtable<lang::String, RenderObjectData*> RecordTable;
@@ -227,6 +240,12 @@ public:
     b2Body* getBody(const lang::String& name);
     /** The name of the object with that body; empty when none has it. */
     lang::String getBodyName(const b2Body* body) const;
+    /** Whether a physical joint holds the object; record-only links do not count. */
+    bool checkJointsForObject(const lang::String& name) const;
+    /** The physical joints, in creation order. */
+    const lang::Array<jointData>& joints() const { return m_joints; }
+    /** The record-only links, in creation order. */
+    const lang::Array<jointData>& jointRecords() const { return m_jointRecords; }
 
     /** The news view the scripts created, null when there is none. */
     pf::WebView* newsView() const { return m_newsView; }
@@ -413,6 +432,10 @@ private:
     Particles* m_particles;
     bool m_inGameParticlesEnabled;
     UpdateCheck m_updateCheck;
+    lang::Array<jointData> m_joints;
+    lang::Array<jointData> m_jointRecords;
+    /** The first error of a collision callback in the running step; the frame raises it after the step. */
+    std::exception_ptr m_contactError;
 
     GameLua(const GameLua&) = delete;
     GameLua& operator=(const GameLua&) = delete;
@@ -485,9 +508,25 @@ private:
     /** Point lists then puff lists of the six trajectories, in the current render state. */
     void drawTrajectories();
 
+    /** The table that is the last argument of a raw script function. @exception lua::LuaException when it is none. */
+    static lua::LuaTable lastTable(lua::LuaState* lua);
+
+    /** Pushes a new array table of the objects' names, "" for a body that has no record. */
+    void pushNames(lua::LuaState* lua, const lang::Array<b2Body*>& bodies);
+
+    // Joints.
+    void makeJoint(lua::LuaState* lua, const lua::LuaTable& table);
+    /** Ends the object's links and joints; bodyGone: its body took the Box2D joints with it. */
+    void removeJoints(const lang::String& name, bool bodyGone);
+    /** Writes the world anchors of the joints whose records hold world points. */
+    void updateJointAnchors();
+
     // Physics callbacks.
     void BeginContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void birdsMeet(RenderObjectData& a, RenderObjectData& b);
+    void birdHits(RenderObjectData& bird, RenderObjectData& other, b2Contact* contact);
+    void blocksMeet(RenderObjectData& a, RenderObjectData& b);
 
     /** @exception lua::LuaException "{name}: not built yet". */
     [[noreturn]] static void notBuilt(const char* name);

@@ -56,6 +56,7 @@ void GameLua::update(float dt) {
         setBoolean("hasMovingObjects", motion.moving);
         setBoolean("hasAwakeObjects", motion.awake);
         setBoolean("hasMovingObjectsZeroTolerance", motion.movingZeroTolerance);
+        updateJointAnchors();
     }
     playRollingSound("wood_rolling", motion.woodVolume, m_woodRollingClip);
     playRollingSound("rock_rolling", motion.rockVolume, m_rockRollingClip);
@@ -113,6 +114,12 @@ void GameLua::stepWorld(float dt) {
     while (m_accumulator >= STEP) {
         m_world->Step(STEP, 10, 10);
         m_accumulator -= STEP;
+        if (m_contactError) {
+            // The world is unlocked again: the callback's error ends the frame here.
+            const std::exception_ptr error = m_contactError;
+            m_contactError = nullptr;
+            std::rethrow_exception(error);
+        }
         call("removeBlocks");
         for (ObjectTable::Iterator it = m_objects.begin(); it != m_objects.end(); ++it) {
             RenderObjectData& r = *it.value();
@@ -217,9 +224,8 @@ void GameLua::processObject(RenderObjectData& r, int k, float dt, FrameMotion& m
                 r.m_mirrored = !(v.x < 0.0f);
         }
         const float tilt = wrapTurn(b->GetAngle());
-        // Joints come later: until then no object has one holding it down.
         if (r.m_isCharacter && r.m_getsUp && !r.m_gettingUp && r.m_gettingUpTimer <= 0.0f && speed2 < 4.0f &&
-            absW < 0.1f && !r.m_upright && tilt > 0.25f * PI && tilt < 1.75f * PI) {
+            absW < 0.1f && !checkJointsForObject(r.m_name) && !r.m_upright && tilt > 0.25f * PI && tilt < 1.75f * PI) {
             r.m_gettingUp = true;
             r.m_gettingUpTimer = GETTING_UP_TIME;
             call("setAnimationByName", r.m_name, "getting_up");

@@ -475,7 +475,7 @@ void GameLua::removeObject(const lang::String& name) {
                 break;
             }
         }
-    }
+    }    removeJoints(name, true);
 }
 
 void GameLua::setEditing(bool editing) {

@@ -1,16 +1,15 @@
 // The theme: colours and layers read from the scripts' theme table, and the theme sprites placed on its layers.
 #include "GameLua.h"
+#include "ScriptValues.h"
 
 #include <game/Resources.h>
 #include <lang/Float.h>
 
 #include <cmath>
 
-namespace {
+using scriptvalues::numberOr;
 
-float numberOr(const lua::LuaTable& table, int index, float otherwise) {
-    return table.isNumber(index) ? table.getNumber(index) : otherwise;
-}
+namespace {
 
 void readColor(const lua::LuaTable& table, float* color) {
     color[0] = table.getNumber("r");

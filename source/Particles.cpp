@@ -1,4 +1,5 @@
 #include "Particles.h"
+#include "ScriptValues.h"
 
 #include "DrawState.h"
 #include "GameLua.h"
@@ -13,6 +14,8 @@
 
 #include <cmath>
 
+using scriptvalues::numberOr;
+
 namespace {
 
 const float DEGREES = 0.017453292f;
@@ -26,11 +29,6 @@ float lerp(float min, float max, float t) {
 float between(float min, float max) {
     return lerp(min, max, math::RandomUtil::random());
 }
-
-float numberOr(const lua::LuaTable& table, const char* key, float otherwise) {
-    return table.isNumber(key) ? table.getNumber(key) : otherwise;
-}
-
 
 } // namespace
 

@@ -37,6 +37,7 @@ struct FrameFixture : GameLuaFixture {
             "  animations[#animations + 1] = name .. ' ' .. animation end "
             "function selectObjectAnimation(name, speed, direction, dt) "
             "  selections[#selections + 1] = name selectSpeed, selectDirection, selectDt = speed, direction, dt end "
+            "scoreTable = {blocks = {score = 0}} function blockCollision() end function birdCollision() end "
             "setPhysicsEnabled(true)");
     }
 
@@ -537,7 +538,12 @@ TEST(GameLuaFrame, MatchesRawBox2DStepping) {
           "createCircle('bird', '', -3, 5, 0.4, 3, 0.5, 0.1, true, true, 0) "
           "addVertex(0, 0) addVertex(1, 0) addVertex(0, -1) "
           "createPolygon('tri', '', 3, 6, 1, 1, 1.5, 0.3, 0, true, false, 0) "
-          "setVelocity('bird', 6, -3)");
+          "setVelocity('bird', 6, -3) "
+          "objects.world.bird.damageFactors = 'plain' "
+          "damage = {plain = {damageMultiplier = {}, velocityMultiplier = {}}}");
+    // The damage data a bird's contacts read; nothing here has a strength to lose.
+    lua::LuaTable blocks = f.host->blockTable();
+    blocks.setTable("damageFactors", f.host->getTable("damage"));
 
     b2World raw(b2Vec2(0, 20));
     rawbox2d::setUp(raw);

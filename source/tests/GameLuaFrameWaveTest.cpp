@@ -35,6 +35,7 @@ double rollingRms(bool physics) {
         f.resources->setPath(dir.path().c_str());
         f.resources->createAudio("wood.wav", "wood_rolling", false);
         f.run(std::string("objects.world = {} function update() end function removeBlocks() end "
+                          "scoreTable = {blocks = {}} function blockCollision() end "
                           "createBox('ground', '', 0, 10.5, 400, 1, 0, 0.9, 0, true, false, 0) "
                           "createCircle('ball', '', 0, 9.4, 0.5, 50, 0.9, 0, true, false, 0) "
                           "setMaterial('ball', 'wood') setVelocity('ball', 8, 0) setAngularVelocity('ball', 16) "
