@@ -17,6 +17,7 @@ const int ROWS = 24;  // 24 + 23 + ... + 1 = 300 boxes
 /** The scene as script text: ground, pyramid, and a ball thrown at it. */
 std::string sceneScript() {
     std::string text = "objects.world = {} function update() end function removeBlocks() end "
+                       "scoreTable = {blocks = {}} function blockCollision() end "
                        "createBox('ground', '', 0, 10.5, 80, 1, 0, 0.6, 0, true, false, 0) ";
     int n = 0;
     for (int row = 0; row < ROWS; ++row) {
