@@ -511,9 +511,6 @@ private:
     /** The table that is the last argument of a raw script function. @exception lua::LuaException when it is none. */
     static lua::LuaTable lastTable(lua::LuaState* lua);
 
-    /** Pushes a new array table of the objects' names, "" for a body that has no record. */
-    void pushNames(lua::LuaState* lua, const lang::Array<b2Body*>& bodies);
-
     // Joints.
     void makeJoint(lua::LuaState* lua, const lua::LuaTable& table);
     /** Ends the object's links and joints; bodyGone: its body took the Box2D joints with it. */

@@ -51,6 +51,30 @@ bool finite(const b2Vec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+/** Pushes a new array table of the objects' names, "" for a body that has no record. */
+void pushNames(lua::LuaState* lua, const lang::Array<b2Body*>& bodies) {
+    lua::LuaTable names(lua);
+    for (int i = 0; i < bodies.size(); ++i) {
+        // Every object's body has one fixture, which carries its record.
+        const auto* record = static_cast<const GameLua::RenderObjectData*>(Box2DAdapter::record(bodies[i]->GetFixtureList()));
+        names.setString(i + 1, record ? record->m_name : lang::String());
+    }
+    lua->pushTable(names);
+}
+
+/** Reads (name, x, y) and pushes the point turned into world or object coordinates; nothing for an unknown name. */
+int pushPoint(GameLua& host, lua::LuaState* lua, bool toWorld) {
+    const lang::String name = lua->toString(1);
+    const b2Vec2 point(lua->toNumber(2), lua->toNumber(3));
+    const b2Body* body = host.getBody(name);
+    if (!body)
+        return 0;
+    const b2Vec2 p = toWorld ? body->GetWorldPoint(point) : body->GetLocalPoint(point);
+    lua->pushNumber(p.x);
+    lua->pushNumber(p.y);
+    return 2;
+}
+
 } // namespace
 
 int GameLua::getRayCastedObjects(lua::LuaState* lua) {
@@ -80,36 +104,10 @@ int GameLua::getIntersectingObjects(lua::LuaState* lua) {
     return 1;
 }
 
-void GameLua::pushNames(lua::LuaState* lua, const lang::Array<b2Body*>& bodies) {
-    lua::LuaTable names(lua);
-    for (int i = 0; i < bodies.size(); ++i) {
-        // Every object's body has one fixture, which carries its record.
-        const auto* record = static_cast<const RenderObjectData*>(Box2DAdapter::record(bodies[i]->GetFixtureList()));
-        names.setString(i + 1, record ? record->m_name : lang::String());
-    }
-    lua->pushTable(names);
-}
-
 int GameLua::getWorldPoint(lua::LuaState* lua) {
-    const lang::String name = lua->toString(1);
-    const b2Vec2 local(lua->toNumber(2), lua->toNumber(3));
-    const b2Body* body = getBody(name);
-    if (!body)
-        return 0;
-    const b2Vec2 p = body->GetWorldPoint(local);
-    lua->pushNumber(p.x);
-    lua->pushNumber(p.y);
-    return 2;
+    return pushPoint(*this, lua, true);
 }
 
 int GameLua::getLocalPoint(lua::LuaState* lua) {
-    const lang::String name = lua->toString(1);
-    const b2Vec2 world(lua->toNumber(2), lua->toNumber(3));
-    const b2Body* body = getBody(name);
-    if (!body)
-        return 0;
-    const b2Vec2 p = body->GetLocalPoint(world);
-    lua->pushNumber(p.x);
-    lua->pushNumber(p.y);
-    return 2;
+    return pushPoint(*this, lua, false);
 }

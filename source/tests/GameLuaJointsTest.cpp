@@ -4,6 +4,7 @@
 
 #include <Box2DAdapter.h>
 #include <lang/Math.h>
+#include <lua/LuaException.h>
 
 #include <gtest/gtest.h>
 

@@ -35,15 +35,6 @@ struct ObjectsFixture : GameLuaFixture {
                 return true;
         return false;
     }
-    /** The error of a script, "" when it ran. */
-    std::string error(const std::string& text) {
-        try {
-            run(text);
-        } catch (const lua::LuaException& e) {
-            return e.getMessage().format().c_str();
-        }
-        return "";
-    }
 };
 
 const char TRIANGLE[] = "clearVertices() addVertex(0, 0) addVertex(2, 0) addVertex(0, 1) ";

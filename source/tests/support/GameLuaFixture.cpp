@@ -3,6 +3,7 @@
 #include <audio/AudioConfiguration.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+#include <lua/LuaException.h>
 
 void RecordingOS::loadShaders(const lang::String& path, bool reload) {
     calls.push_back(std::string("loadShaders ") + path.c_str());
@@ -83,4 +84,13 @@ GameLuaFixture::~GameLuaFixture() {
 
 void GameLuaFixture::run(const std::string& text) {
     lua->compile(text.c_str(), static_cast<int>(text.size()), "test", host.get());
+}
+
+std::string GameLuaFixture::error(const std::string& text) {
+    try {
+        run(text);
+    } catch (const lua::LuaException& e) {
+        return e.getMessage().format().c_str();
+    }
+    return "";
 }

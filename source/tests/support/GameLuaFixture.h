@@ -90,6 +90,8 @@ public:
 
     /** Runs Lua text with the host table as its environment. @exception lua::LuaException */
     void run(const std::string& text);
+    /** The error the text raised, "" when it ran. */
+    std::string error(const std::string& text);
 };
 
 #endif

@@ -3,8 +3,6 @@
 
 #include "GameLuaFixture.h"
 
-#include <lua/LuaException.h>
-
 #include <string>
 
 /**
@@ -27,15 +25,6 @@ struct PhysicsFixture : GameLuaFixture {
         return host->getTable("objects").getTable("joints").getTable(name);
     }
     bool hasJointRecord(const char* name) { return host->getTable("objects").getTable("joints").isTable(name); }
-    /** The error of a script, "" when it ran. */
-    std::string error(const std::string& text) {
-        try {
-            run(text);
-        } catch (const lua::LuaException& e) {
-            return e.getMessage().format().c_str();
-        }
-        return "";
-    }
     /** Frames of one sub-step each. */
     void frames(int n) {
         for (int i = 0; i < n; ++i)
