@@ -17,22 +17,6 @@ namespace {
 
 const float PI = lang::Math::PI;
 
-/** The words of the text in byte order, one space apart. */
-std::string sorted(const std::string& text) {
-    std::vector<std::string> words;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start)
-            words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    std::sort(words.begin(), words.end());
-    std::string out;
-    for (const std::string& word : words)
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
-
 /** Two dynamic boxes "a" at (0, 0) and "b" at (3, 0), apart, each 1 x 1. */
 struct JointsFixture : PhysicsFixture {
     JointsFixture() { run("createBox('a', '', 0, 0, 1, 1, 1, 0.5, 0, true, false, 1) "
@@ -44,6 +28,12 @@ struct JointsFixture : PhysicsFixture {
         run(std::string("local t = {} for k, v in _G.pairs(objects.joints['") + name +
             "']) do t[#t + 1] = k .. '=' .. _G.type(v) end _G.table.sort(t) keyList = _G.table.concat(t, ' ')");
         return host->getString("keyList").c_str();
+    }
+    /** The words of the text sorted as keys() sorts them. */
+    std::string sorted(const std::string& text) {
+        run("local t = {} for w in _G.string.gmatch('" + text + "', '%S+') do t[#t + 1] = w end "
+            "_G.table.sort(t) wordList = _G.table.concat(t, ' ')");
+        return host->getString("wordList").c_str();
     }
 };
 
@@ -125,7 +115,7 @@ TEST(GameLuaJoints, RecordsHoldTheirTypesKeys) {
         SCOPED_TRACE(c.table);
         JointsFixture f;
         f.run(std::string("createJoint({name = 'j', end1 = 'a', end2 = 'b', ") + c.table + "})");
-        EXPECT_EQ(sorted(c.keys), f.keys("j"));
+        EXPECT_EQ(f.sorted(c.keys), f.keys("j"));
         EXPECT_EQ(c.physical, f.host->joints().size());
         EXPECT_EQ(c.physical, f.host->world()->GetJointCount());
         EXPECT_EQ(c.links, f.host->jointRecords().size());
