@@ -1,0 +1,127 @@
+// The built data folder checked with programs we did not write (sox, Lua 5.1,
+// ImageMagick) and with the project's own tools.
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/** The files below folder whose names end in suffix, sorted. */
+std::vector<std::string> filesIn(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> files;
+    if (fs::exists(folder))
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+            if (e.is_regular_file() && e.path().string().size() >= suffix.size() &&
+                e.path().string().compare(e.path().string().size() - suffix.size(), suffix.size(), suffix) == 0)
+                files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string output(const TempFolder& t, const std::string& command) {
+    const Outcome r = run(t, command, true);
+    EXPECT_EQ(0, r.code) << command << "\n" << r.err;
+    return r.out;
+}
+
+} // namespace
+
+TEST(SampleDataExt, EveryChunkFileDumps) {
+    TempFolder t;
+    const std::vector<std::string> files = filesIn(ZO_DATA_DIR, ".zo3d");
+    // Sheets ui, game, stone_texture; composites ui_compo, game_compo; two fonts; the texts.
+    EXPECT_EQ(8u, files.size());
+    for (const std::string& file : files)
+        EXPECT_NE(std::string::npos, output(t, "$T dump '" + file + "'").find("\nchunk ")) << file;
+}
+
+TEST(SampleDataExt, SoxReadsEverySoundInTheOutputFormat) {
+    TempFolder t;
+    std::vector<std::string> names;
+    std::string files;
+    for (const std::string& file : filesIn(ZO_DATA_DIR "/audio", ".wav")) {
+        names.push_back(fs::path(file).stem().string());
+        files += " '" + file + "'";
+    }
+    const std::vector<std::string> expected = {"glass_hit", "launch",   "level_won", "light_rolling", "pig_pop",
+                                               "rock_rolling", "stone_hit", "wood_hit", "wood_rolling"};
+    ASSERT_EQ(expected, names);
+    // One line per file and field: channels, rate, bits.
+    const std::string n = std::to_string(names.size());
+    EXPECT_EQ(n + " 1\n" + n + " 22050\n" + n + " 16\n",
+              output(t, "for f in c r b; do soxi -$f" + files + " | sort | uniq -c | awk '{ print $1, $2 }'; done"));
+}
+
+// Lua 5.1 compiles every file; a level also runs, in a fresh table as the game
+// runs it, and names itself.
+TEST(SampleDataExt, ScriptsAndLevelsDecryptIntoLua) {
+    TempFolder t;
+    t.write("check.lua", "local path, expected = ...\n"
+                         "local chunk = assert(loadfile(path))\n"
+                         "if expected then\n"
+                         "  local level = {}\n"
+                         "  setfenv(chunk, level)\n"
+                         "  chunk()\n"
+                         "  assert(level.filename == expected, 'filename is ' .. tostring(level.filename))\n"
+                         "end\n");
+    for (const char* folder : {"scripts", "levels"}) {
+        for (const std::string& file : filesIn(std::string(ZO_DATA_DIR "/") + folder, ".lua")) {
+            const std::string expected =
+                std::string(folder) == "levels" ? " '" + fs::path(file).filename().string() + "'" : "";
+            output(t, "'" ZO_CRYPT "' dec --key script '" + file + "' plain.lua && lua5.1 check.lua plain.lua" +
+                          expected);
+        }
+    }
+}
+
+// Pixels of the atlas as ImageMagick reads them: premultiplied colours.
+TEST(SampleDataExt, AtlasHoldsThePremultipliedColours) {
+    TempFolder t;
+    std::istringstream manifest(output(t, "$T dump --manifest '" ZO_DATA_DIR "/images/game.zo3d'"));
+    struct Case {
+        const char* sprite;
+        int x, y; // inside the sprite
+        int r, g, b, a;
+    };
+    const Case cases[] = {
+        {"BIRD_RED", 10, 20, 220, 40, 40, 255},
+        {"PIG", 20, 6, 100, 200, 80, 255},
+        {"WOOD_2X2", 20, 20, 190, 130, 60, 255},
+        {"STONE_2X2", 20, 20, 140, 140, 150, 255},
+        {"GLASS_2X2", 20, 20, 119, 154, 168, 179}, // (170, 220, 240) at 70 %
+        {"SKY_TILE", 128, 0, 110, 190, 240, 255},
+        {"GROUND_TILE", 64, 40, 120, 80, 40, 255},
+        {"TRAIL_WHITE_1", 5, 5, 255, 255, 255, 255},
+    };
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(manifest, line))
+        lines.push_back(line);
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        for (const std::string& l : lines) {
+            std::istringstream words(l);
+            std::string word, name;
+            if (words >> word >> name && word == "sprite" && name == c.sprite)
+                words >> x >> y;
+        }
+        ASSERT_GE(x, 0) << c.sprite;
+        std::istringstream rgba(output(t, "convert '" ZO_DATA_DIR "/images/game.png[1x1+" + std::to_string(x + c.x) +
+                                              "+" + std::to_string(y + c.y) + "]' -depth 8 rgba:- | od -An -tu1"));
+        int r = -1, g = -1, b = -1, a = -1;
+        rgba >> r >> g >> b >> a;
+        // Rounding of the 70 % alpha and of the premultiplication.
+        EXPECT_NEAR(c.r, r, 2) << c.sprite;
+        EXPECT_NEAR(c.g, g, 2) << c.sprite;
+        EXPECT_NEAR(c.b, b, 2) << c.sprite;
+        EXPECT_NEAR(c.a, a, 2) << c.sprite;
+    }
+}
