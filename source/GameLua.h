@@ -198,6 +198,13 @@ public:
 
     /** Calls the scripts' "createStartUpAssets", then limits the clip counts of tracks 1 to 5 of the audio output. */
     void createAssets();
+    /**
+     * Reads a shipped table file into the global tableName, into the globals
+     * themselves when tableName is empty; a failure is reported and skipped.
+     */
+    void loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks);
+    /** Loads and runs the game logic; on success the host is ready. A failure is reported and skipped. */
+    void compile(const lang::String& path);
 
     b2World* world() const { return m_world; }
     float worldScale() const { return m_worldScale; }

@@ -17,3 +17,11 @@ void GameLua::saveLuaFile(const lang::String&, const lang::String&, bool) {
 int GameLua::loadLuaFileToObject(lua::LuaState*) {
     notBuilt("loadLuaFileToObject");
 }
+
+void GameLua::loadLuaFile(const lang::String&, const lang::String&, bool, bool) {
+    notBuilt("loadLuaFile");
+}
+
+void GameLua::compile(const lang::String&) {
+    notBuilt("compile");
+}
