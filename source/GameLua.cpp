@@ -38,6 +38,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
       m_physicsEnabled(false),
       m_editing(false),
       m_ready(false),
+      m_loading(false),
       m_topLeft(0.0f, 0.0f),
       m_accumulator(0.0f),
       m_levelMinX(0),
@@ -68,10 +69,10 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
     setTable("clippedText", m_clippedText);
     setTable("objects", m_objectsTable);
 
-    m_world = Box2DAdapter::createWorld(b2Vec2(0.0f, 20.0f), this, this);
+    createWorld();
 
-    publishTable("highscores");
-    publishTable("settings");
+    setTable("highscores", loadPersistentFile("highscores.lua"));
+    setTable("settings", loadPersistentFile("settings.lua"));
 
     m_particles = new Particles(lua, this, resources);
     m_videoPlayer = new pf::VideoPlayer();
@@ -79,6 +80,12 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 GameLua::~GameLua() {
     m_updateCheck.release();
+    // A destructor must not throw: a failed save is reported and the rest still goes.
+    try {
+        saveLuaFile("settings.lua", "settings", true);
+    } catch (const lang::Exception& e) {
+        e.showExceptionDialog();
+    }
     m_vozuv.destroy();
     m_characters.destroy();
     m_objects.destroy();
@@ -90,6 +97,7 @@ GameLua::~GameLua() {
     wipeKey(m_saveKey);
     wipeKey(m_scriptKey);
     m_maskedImage = nullptr;
+    m_fileObjects.clear();
     m_deadBlocks = lua::LuaTable();
     m_blockTable = lua::LuaTable();
     m_clippedText = lua::LuaTable();
@@ -102,16 +110,12 @@ GameLua::~GameLua() {
     m_keyPressed = lua::LuaTable();
 }
 
-void GameLua::publishTable(const char* name) {
-    setTable(name, lua::LuaTable(state()));
+void GameLua::createWorld() {
+    m_world = Box2DAdapter::createWorld(b2Vec2(0.0f, 20.0f), this, this);
 }
 
 GameLua::AppLink* GameLua::appLink() const {
     return dynamic_cast<AppLink*>(m_app);
-}
-
-void GameLua::notBuilt(const char* name) {
-    throw lua::LuaException(lang::Format("{0}: not built yet", name));
 }
 
 // Zoom settings of the game application.

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "UpdateCheck.h"
 
@@ -34,6 +36,9 @@ class Sprite;
 }
 namespace gr {
 class Context;
+}
+namespace io {
+class ByteArrayInputStream;
 }
 class MaskedImage;
 class Particles;
@@ -198,13 +203,31 @@ public:
 
     /** Calls the scripts' "createStartUpAssets", then limits the clip counts of tracks 1 to 5 of the audio output. */
     void createAssets();
+
     /**
-     * Reads a shipped table file into the global tableName, into the globals
-     * themselves when tableName is empty; a failure is reported and skipped.
+     * Reads a shipped table file (script key) from the data folder: into the
+     * globals for an empty tableName, else as the global tableName, as
+     * blockTable[tableName] (intoBlockTable) or into blockTable.blocks (both
+     * flags). A failure is reported, never thrown: the old table stays.
      */
     void loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks);
-    /** Loads and runs the game logic; on success the host is ready. A failure is reported and skipped. */
+    /**
+     * Stores every numbered definition of the table's named groups in
+     * blockTable.blocks under its "definition", adding "index" and "group".
+     */
+    void addToBlocksTable(lua::LuaTable& table);
+    /**
+     * Runs the game logic (script key, path taken as it is) and its
+     * "updateValues"; the host is ready afterwards. A failure is reported.
+     */
     void compile(const lang::String& path);
+    /**
+     * A saved table of the per-user folder (save key, else the empty key),
+     * run with nothing but itself as environment. Missing or unreadable
+     * files give what could be read, at worst an empty table; an unreadable
+     * file is kept as "<name>.unreadable".
+     */
+    lua::LuaTable loadPersistentFile(const lang::String& name);
 
     b2World* world() const { return m_world; }
     float worldScale() const { return m_worldScale; }
@@ -423,6 +446,10 @@ private:
     bool m_physicsEnabled;
     bool m_editing;
     bool m_ready;
+    /** Set while a level loads: contacts are ignored meanwhile. */
+    bool m_loading;
+    /** The objects loadLuaFileToObject made, kept until the host dies. */
+    std::vector<std::unique_ptr<lua::LuaObject> > m_fileObjects;
     math::float2 m_topLeft;
     float m_accumulator;
     int m_levelMinX;
@@ -450,8 +477,8 @@ private:
     /** The application's zoom and audio state, null when it has none. */
     AppLink* appLink() const;
     void registerFunctions();
-    /** Publishes a new empty table under name. */
-    void publishTable(const char* name);
+    /** The physics world as every new host and deterministic level load makes it. */
+    void createWorld();
     /** Calls the scripts' "latestVersionNumberReceived" once per reply of the update check. */
     void handOverLatestVersion();
 
@@ -464,6 +491,26 @@ private:
         float rockVolume = 0.0f;
         float lightVolume = 0.0f;
     };
+
+    // Files.
+    /** Puts the decryption of the bytes with key into text; false when they do not decrypt. */
+    static bool decryptText(const lang::Array<unsigned char>& key, const char* bytes, int size,
+                            io::ByteArrayInputStream& text);
+    /**
+     * Replaces the stream's bytes (a file read whole) by their decryption with key.
+     * @exception lang::Exception with an empty message when they do not decrypt.
+     */
+    static void decryptText(const lang::Array<unsigned char>& key, io::ByteArrayInputStream& text);
+    /** Runs the text into the table, restoring the interpreter on failure. @exception lang::Exception */
+    void readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text);
+    /** The data files of a level load, each after its debug line. */
+    void loadDataFiles();
+    /** Every physics object gone from the world and the host; the scripts' "objects" stays. */
+    void removePhysicsObjects();
+    /** "loadedObjects" from the level file when the file names itself, else unchanged. */
+    void loadLevelFile(const lang::String& name);
+    /** The saved file's text read into result with the save key, else the empty key; false when neither ran whole. */
+    bool readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result);
 
     /** The record of the name; null, with a debug line, for an unknown one. */
     RenderObjectData* findObject(const lang::String& name);
@@ -531,9 +578,6 @@ private:
     void birdsMeet(RenderObjectData& a, RenderObjectData& b);
     void birdHits(RenderObjectData& bird, RenderObjectData& other, b2Contact* contact);
     void blocksMeet(RenderObjectData& a, RenderObjectData& b);
-
-    /** @exception lua::LuaException "{name}: not built yet". */
-    [[noreturn]] static void notBuilt(const char* name);
 };
 
 #endif

@@ -1,11 +1,133 @@
 // Script functions around the game's data files.
 #include "GameLua.h"
 
+#include "Crypto.h"
+
 #include <framework/App.h>
+#include <io/ByteArrayInputStream.h>
 #include <io/FileInputStream.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
+
+#include <cstring>
+
+bool GameLua::decryptText(const lang::Array<unsigned char>& key, const char* bytes, int size,
+                          io::ByteArrayInputStream& text) {
+    lang::Array<unsigned char> cipher;
+    cipher.resize(size);
+    if (size > 0)
+        std::memcpy(cipher.begin(), bytes, size);
+    lang::Array<unsigned char> plain;
+    if (!decrypt(key, cipher, plain))
+        return false;
+    text.reset(plain.begin(), plain.size());
+    return true;
+}
+
+void GameLua::decryptText(const lang::Array<unsigned char>& key, io::ByteArrayInputStream& text) {
+    if (!decryptText(key, text.data(), text.available(), text))
+        throw lang::Exception();
+}
+
+void GameLua::readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text) {
+    state()->protectedCall([&] { table.read(&text); });
+}
+
+void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
+    try {
+        io::FileInputStream in(m_app->path(path));
+        io::ByteArrayInputStream text(in);
+        decryptText(m_scriptKey, text);
+        if (tableName.length() == 0) {
+            readProtected(*this, text);
+            return;
+        }
+        lua::LuaTable table(state());
+        readProtected(table, text);
+        if (!intoBlockTable)
+            setTable(tableName, table);
+        else if (!asBlocks)
+            m_blockTable.setTable(tableName, table);
+        else
+            addToBlocksTable(table);
+    } catch (const lang::Exception& e) {
+        lang::Debug::printf("Unable to load lua file %s\n", path.c_str());
+        e.showExceptionDialog();
+    }
+}
+
+void GameLua::addToBlocksTable(lua::LuaTable& table) {
+    const lua::LuaTable blocks = m_blockTable.getTable("blocks");
+    lua_State* L = state()->lua();
+    lua::LuaStackRestore restore(L);
+    state()->pushTable(blocks);
+    const int target = lua_gettop(L);
+    state()->pushTable(table);
+    const int groups = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, groups)) {
+        const int group = lua_gettop(L);
+        if (lua_type(L, group - 1) == LUA_TSTRING && lua_type(L, group) == LUA_TTABLE) {
+            lua_pushnil(L);
+            while (lua_next(L, group)) {
+                const int definition = lua_gettop(L);
+                if (lua_type(L, definition - 1) == LUA_TNUMBER && lua_type(L, definition) == LUA_TTABLE) {
+                    lua_pushstring(L, "index");
+                    lua_pushvalue(L, definition - 1);
+                    lua_rawset(L, definition);
+                    lua_pushstring(L, "group");
+                    lua_pushvalue(L, group - 1);
+                    lua_rawset(L, definition);
+                    lua_pushstring(L, "definition");
+                    lua_rawget(L, definition);
+                    // A definition without a name has no place to go.
+                    if (lua_type(L, -1) == LUA_TSTRING) {
+                        lua_pushvalue(L, definition);
+                        lua_rawset(L, target);
+                    }
+                }
+                lua_settop(L, definition - 1);
+            }
+        }
+        lua_settop(L, group - 1);
+    }
+}
+
+void GameLua::compile(const lang::String& path) {
+    try {
+        io::FileInputStream in(path);
+        io::ByteArrayInputStream text(in);
+        decryptText(m_scriptKey, text);
+        state()->protectedCall([&] {
+            state()->compile(&text, text.available(), text.toString(), this);
+            call("updateValues");
+        });
+        m_ready = true;
+    } catch (const lang::Exception& e) {
+        e.showExceptionDialog();
+    }
+}
+
+int GameLua::loadLuaFileToObject(lua::LuaState* lua) {
+    const lang::String file = lua->toString(1);
+    lua::LuaTable target = lua->toTable(2);
+    const lang::String key = lua->toString(3);
+    try {
+        io::FileInputStream in(m_app->path(file));
+        io::ByteArrayInputStream text(in);
+        decryptText(m_scriptKey, text);
+        std::unique_ptr<lua::LuaObject> object(new lua::LuaObject(state()));
+        object->setTable("gamelua", *this);
+        lua->protectedCall([&] { object->read(&text); });
+        target.setTable(key, *object);
+        m_fileObjects.push_back(std::move(object));
+    } catch (const lang::Exception& e) {
+        lang::Debug::printf("Unable to load lua file %s\n", file.c_str());
+        e.showExceptionDialog();
+    }
+    return 0;
+}
 
 bool GameLua::checkForLuaFile(const lang::String& name) {
     try {

@@ -441,3 +441,98 @@ TEST(LuaState, MathRandomStaysInItsRange) {
 }
 
 } // namespace
+
+namespace protectedtest {
+
+/** Grows no block while failing is set: the interpreter's own memory error. */
+struct FailingAllocator {
+    lua_Alloc next;
+    void* nextData;
+    bool failing;
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+        FailingAllocator* a = static_cast<FailingAllocator*>(data);
+        if (a->failing && newSize > oldSize)
+            return nullptr;
+        return a->next(a->nextData, block, oldSize, newSize);
+    }
+};
+
+/** A native function that runs its argument's text protected and reports what came of it. */
+int runGuarded(lua_State* L) {
+    // Every state anchors itself in the registry under its lua_State.
+    lua_pushlightuserdata(L, L);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    LuaState* state = static_cast<LuaState*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    const std::string text = lua_tostring(L, 1);
+    try {
+        state->protectedCall([&] { runScript(*state, text.c_str()); });
+        lua_pushstring(L, "ok");
+    } catch (const LuaException& e) {
+        lua_pushstring(L, messageOf(e).c_str());
+    }
+    return 1;
+}
+
+} // namespace protectedtest
+
+TEST(LuaState, ProtectedCallRethrowsAndKeepsTheInterpreterWhole) {
+    const std::string OUTER = "=[C](-1)\n=[C](-1)\ntest(1)\n(end)\n";
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"x = 1", "ok"},
+        // The stack runs on through the protected call and guarded() into the calling loop.
+        {"local function f() error('boom') end\nf()", "boom\nCall stack:\ntest(1)\ntest(2)\n" + OUTER},
+        // The handler sees the interpreter's error where it happened, call stack and all.
+        {"local t = nil\nt.x = 1", "[string \"test\"]:2: attempt to index local 't' (a nil value)\nCall stack:\ntest(2)\n" + OUTER},
+        {"x = (", "Error while compiling Lua: [string \"test\"]:1: unexpected symbol near '<eof>'"},
+    };
+    for (const Case& c : cases) {
+        LuaState state;
+        lua_register(state.lua(), "guarded", protectedtest::runGuarded);
+        // The calling script goes on after each call, many times over, on a whole stack.
+        std::string loop = std::string("for i = 1, 300 do result = guarded([==[") + c.text + "]==]) end after = 'ran'";
+        runScript(state, loop.c_str());
+        EXPECT_EQ(c.expected, evalGlobal(state, "r", "result")) << c.text;
+        EXPECT_EQ("ran", evalGlobal(state, "r", "after")) << c.text;
+        EXPECT_EQ(0, state.top()) << c.text;
+    }
+}
+
+TEST(LuaState, ProtectedCallPassesNativeExceptionsUnchanged) {
+    LuaState state;
+    state.pushNumber(7);
+    try {
+        state.protectedCall([&] {
+            state.newTable();
+            runScript(state, "y = 2");
+            throw io::IOException(lang::Format("Failed to write {1} bytes to {0}", "f", 3));
+        });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const io::IOException& e) {
+        EXPECT_EQ("Failed to write 3 bytes to f", messageOf(e));
+    }
+    EXPECT_EQ(1, state.top());
+    EXPECT_EQ("2", evalGlobal(state, "r", "y"));
+
+    // A memory error skips the handler: the interpreter's message, and the state works on.
+    protectedtest::FailingAllocator allocator{nullptr, nullptr, false};
+    allocator.next = lua_getallocf(state.lua(), &allocator.nextData);
+    lua_setallocf(state.lua(), protectedtest::FailingAllocator::allocate, &allocator);
+    try {
+        state.protectedCall([&] {
+            allocator.failing = true;
+            lua_createtable(state.lua(), 0, 4096);
+        });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const LuaException& e) {
+        EXPECT_EQ("not enough memory", messageOf(e));
+    }
+    allocator.failing = false;
+    lua_setallocf(state.lua(), allocator.next, allocator.nextData);
+    EXPECT_EQ(1, state.top());
+    EXPECT_EQ("3", evalGlobal(state, "r", "y + 1"));
+}

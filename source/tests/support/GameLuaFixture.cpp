@@ -1,6 +1,10 @@
 #include "GameLuaFixture.h"
 
+#include <Crypto.h>
+#include <GameKeys.h>
+
 #include <audio/AudioConfiguration.h>
+#include <gtest/gtest.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
@@ -73,6 +77,8 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
         resources->startAudioOutput();
     }
     host.reset(new GameLua(&app, resources.get(), lua, &context));
+    // The core's notes of the per-user files a new folder lacks.
+    debug.clear();
 }
 
 GameLuaFixture::~GameLuaFixture() {
@@ -86,6 +92,7 @@ void GameLuaFixture::run(const std::string& text) {
     lua->compile(text.c_str(), static_cast<int>(text.size()), "test", host.get());
 }
 
+<<<<<<< HEAD
 std::string GameLuaFixture::error(const std::string& text) {
     try {
         run(text);
@@ -93,4 +100,53 @@ std::string GameLuaFixture::error(const std::string& text) {
         return e.getMessage().format().c_str();
     }
     return "";
+=======
+std::string GameLuaFixture::eval(const std::string& expression) {
+    run("_result = _G.tostring(" + expression + ")");
+    return host->getString("_result").c_str();
+}
+
+GameLuaFixture::Reported GameLuaFixture::report(const std::function<void()>& body) {
+    const size_t before = debug.lines().size();
+    testing::internal::CaptureStdout();
+    try {
+        body();
+    } catch (...) {
+        testing::internal::GetCapturedStdout();
+        throw;
+    }
+    Reported reported;
+    reported.out = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> all = debug.lines();
+    for (size_t i = before; i < all.size(); ++i) {
+        if (all[i].find("Created Throwable") != 0)
+            reported.lines.push_back(all[i]);
+    }
+    return reported;
+}
+
+std::string GameLuaFixture::encrypted(const std::string& text, Key key) {
+    lang::Array<unsigned char> keyBytes;
+    if (key == SCRIPT_KEY)
+        GameKeys::scriptKey(keyBytes);
+    else if (key == SAVE_KEY)
+        GameKeys::saveKey(keyBytes);
+    lang::Array<unsigned char> in;
+    for (char c : text)
+        in.add(static_cast<unsigned char>(c));
+    lang::Array<unsigned char> out;
+    const bool ok = encrypt(keyBytes, in, out);
+    wipeKey(keyBytes);
+    if (!ok)
+        throw std::runtime_error("encrypt failed");
+    return std::string(reinterpret_cast<const char*>(out.begin()), out.size());
+}
+
+std::string GameLuaFixture::writeData(const std::string& name, const std::string& text, Key key) {
+    return data.write(name, encrypted(text, key));
+}
+
+std::string GameLuaFixture::writeSaved(const std::string& name, const std::string& text, Key key) {
+    return user.write(name, encrypted(text, key));
+>>>>>>> cac1cf2 (Data and level files, saved tables and the game-logic compile, through a protected call that keeps the interpreter whole after a failing text)
 }

@@ -13,6 +13,7 @@
 #include <lang/Ptr.h>
 #include <lua/LuaState.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,8 +91,32 @@ public:
 
     /** Runs Lua text with the host table as its environment. @exception lua::LuaException */
     void run(const std::string& text);
+<<<<<<< HEAD
     /** The error the text raised, "" when it ran. */
     std::string error(const std::string& text);
+=======
+
+    /** The value of a Lua expression over the host's globals, as text. */
+    std::string eval(const std::string& expression);
+
+    /** What the host reported while a body ran. */
+    struct Reported {
+        /** Debug lines, without the core's note of every exception it creates. */
+        std::vector<std::string> lines;
+        /** Standard output ("EXCEPTION: ..." lines). */
+        std::string out;
+    };
+    Reported report(const std::function<void()>& body);
+
+    /** Which key a test file is encrypted with. */
+    enum Key { SCRIPT_KEY, SAVE_KEY, EMPTY_KEY };
+    /** The text encrypted with the key. */
+    static std::string encrypted(const std::string& text, Key key);
+    /** Writes the text encrypted with the key into the data folder; returns the path. */
+    std::string writeData(const std::string& name, const std::string& text, Key key = SCRIPT_KEY);
+    /** Writes the text encrypted with the key into the per-user folder; returns the path. */
+    std::string writeSaved(const std::string& name, const std::string& text, Key key = SAVE_KEY);
+>>>>>>> cac1cf2 (Data and level files, saved tables and the game-logic compile, through a protected call that keeps the interpreter whole after a failing text)
 };
 
 #endif

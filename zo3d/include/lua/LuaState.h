@@ -9,6 +9,8 @@
 
 #include <lua.h>
 
+#include <functional>
+
 namespace io {
 class InputStream;
 }
@@ -135,6 +137,15 @@ public:
 
     /** Unprotected: an error raised meanwhile reaches the caller as LuaException. */
     void call(int nargs, int nresults) { lua_call(m_L, nargs, nresults); }
+    /**
+     * Runs body inside lua_pcall with handleError as message handler, so that
+     * an error raised meanwhile leaves the interpreter's call records as they
+     * were; the stack top is restored too. The first lang::Exception (or other
+     * std::exception) escaping body is rethrown unchanged, a script error thus
+     * with its message and call stack. A memory error, which skips the
+     * handler, arrives as LuaException with the interpreter's message.
+     */
+    void protectedCall(const std::function<void()>& body);
 
     int status() const { return lua_status(m_L); }
     int yield(int nresults) { return lua_yield(m_L, nresults); }

@@ -150,6 +150,27 @@ void runChunk(LuaState* state, LuaTable* env) {
     state->call(0, 0);
 }
 
+/** What a protected call runs, and the first exception that left it. */
+struct ProtectedBody {
+    const std::function<void()>* body;
+    std::exception_ptr error;
+};
+
+int runProtected(lua_State* L) {
+    ProtectedBody* protectedBody = static_cast<ProtectedBody*>(lua_touserdata(L, lua_upvalueindex(1)));
+    // Rethrown so that lua_pcall unwinds its records; the interpreter's own errors pass untouched.
+    try {
+        (*protectedBody->body)();
+    } catch (const lang::Exception&) {
+        protectedBody->error = std::current_exception();
+        throw;
+    } catch (const std::exception&) {
+        protectedBody->error = std::current_exception();
+        throw;
+    }
+    return 0;
+}
+
 } // namespace
 
 LuaState::LuaState() : m_L(luaL_newstate()), m_threadRef(-1) {
@@ -281,6 +302,22 @@ void LuaState::setFEnv(int index) {
     checkType(index, FUNCTION);
     checkType(-1, TABLE);
     lua_setfenv(m_L, index);
+}
+
+void LuaState::protectedCall(const std::function<void()>& body) {
+    LuaStackRestore restore(this);
+    ProtectedBody protectedBody{&body, nullptr};
+    lua_pushcfunction(m_L, handleError);
+    const int handler = lua_gettop(m_L);
+    lua_pushlightuserdata(m_L, &protectedBody);
+    lua_pushcclosure(m_L, runProtected, 1);
+    const int status = lua_pcall(m_L, 0, 0, handler);
+    if (protectedBody.error)
+        std::rethrow_exception(protectedBody.error);
+    if (status != 0) {
+        const char* message = lua_tostring(m_L, -1);
+        lang::throwError(LuaException(lang::Format("{0}", lang::String(message ? message : "(error object is not a string)"))));
+    }
 }
 
 int LuaState::resume(int nargs) {

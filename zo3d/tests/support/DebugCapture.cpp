@@ -26,3 +26,8 @@ DebugCapture::~DebugCapture() {
 const std::vector<std::string>& DebugCapture::lines() const {
     return s_lines;
 }
+
+void DebugCapture::clear() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_lines.clear();
+}

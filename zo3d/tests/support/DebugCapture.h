@@ -20,6 +20,8 @@ public:
 
     /** Each printf's text, in order; read it once the threads that print are done. */
     const std::vector<std::string>& lines() const;
+    /** Forgets the lines collected so far. */
+    void clear();
 
 private:
     lang::Debug::Capture m_previous;

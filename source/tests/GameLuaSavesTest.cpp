@@ -1,0 +1,140 @@
+// Tables saved for the player: round trips, the fallbacks of reading one back,
+// the sandbox it runs in, and saves that must not lose the old file.
+#include "support/GameLuaFixture.h"
+
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <lua/LuaException.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/** The host gone (saving "settings") and a new one over the same interpreter and folders. */
+void restart(GameLuaFixture& f) {
+    f.host.reset();
+    f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+}
+
+TEST(GameLuaSaves, SettingsAndHighscoresComeBackAfterARestart) {
+    GameLuaFixture f;
+    const std::string table = "{ f = 0.8, big = 1234567, s = 'say \"hi\" \\\\ back', nested = { deep = { 1, 'two' } }, "
+                              "['not an identifier'] = true, [3] = -2.5 }";
+    f.run("settings = " + table + " highscores = " + table + " saveLuaFile('highscores.lua', 'highscores', true)");
+    restart(f);
+    for (const char* name : {"settings", "highscores"}) {
+        const std::string t = name;
+        EXPECT_EQ("true", f.eval(t + ".f == 0.8 and " + t + ".big == 1234567 and " + t + ".s == 'say \"hi\" \\\\ back' and " +
+                                 t + ".nested.deep[1] == 1 and " + t + ".nested.deep[2] == 'two' and " + t +
+                                 "['not an identifier'] == true and " + t + "[3] == -2.5"))
+            << name;
+    }
+}
+
+TEST(GameLuaSaves, DestructionSavesSettingsEvenWhenUnchanged) {
+    GameLuaFixture f;
+    f.host.reset();
+    const std::string saved = fileBytes(f.user.path("settings.lua"));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(0u, saved.size() % 16);
+    f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+    EXPECT_EQ("true", f.eval("_G.next(settings) == nil"));
+    EXPECT_FALSE(std::filesystem::exists(f.user.path("settings.lua.unreadable")));
+}
+
+TEST(GameLuaSaves, LoadPersistentFileFallsBackAndKeepsWhatItCannotRead) {
+    const std::string binary = std::string("\x1bLua") + std::string(40, '\x01');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool present;
+        const char* check;
+        bool keptAside;
+    } cases[] = {
+        {"save key", GameLuaFixture::encrypted("a = 1 b = { c = 'x' }", GameLuaFixture::SAVE_KEY), true,
+         "t.a == 1 and t.b.c == 'x'", false},
+        {"empty key", GameLuaFixture::encrypted("a = 2", GameLuaFixture::EMPTY_KEY), true, "t.a == 2", false},
+        // Runs up to the error: what it read stays.
+        {"text that raises", GameLuaFixture::encrypted("a = 3 local n = nil n.x = 1", GameLuaFixture::SAVE_KEY), true,
+         "t.a == 3", true},
+        {"missing", "", false, "_G.next(t) == nil", false},
+        {"empty", "", true, "_G.next(t) == nil", false},
+        {"plain text", "a = 4", true, "_G.next(t) == nil", true},
+        {"script key", GameLuaFixture::encrypted("a = 5", GameLuaFixture::SCRIPT_KEY), true, "_G.next(t) == nil", true},
+        {"binary chunk", GameLuaFixture::encrypted(binary, GameLuaFixture::SAVE_KEY), true, "_G.next(t) == nil", true},
+        // Outside input runs with nothing but the table it fills.
+        {"sandbox", GameLuaFixture::encrypted("ok = io == nil and os == nil and require == nil and loadstring == nil "
+                                              "and _G == nil and getfenv == nil and setfenv == nil and dofile == nil "
+                                              "and getmetatable == nil",
+                                              GameLuaFixture::SAVE_KEY),
+         true, "t.ok == true", false},
+    };
+    for (const Case& c : cases) {
+        GameLuaFixture f;
+        if (c.present)
+            f.user.write("saved.lua", c.bytes);
+        const GameLuaFixture::Reported r = f.report([&] { f.host->setTable("t", f.host->loadPersistentFile("saved.lua")); });
+        EXPECT_EQ("true", f.eval(c.check)) << c.name;
+        EXPECT_TRUE(r.out.empty()) << c.name << r.out;
+        const std::string copy = f.user.path("saved.lua.unreadable");
+        if (c.keptAside) {
+            EXPECT_EQ(c.bytes, fileBytes(copy)) << c.name;
+            EXPECT_EQ(std::vector<std::string>{"Unreadable saved table saved.lua kept as saved.lua.unreadable\n"}, r.lines)
+                << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(copy)) << c.name;
+            EXPECT_TRUE(r.lines.empty()) << c.name;
+        }
+    }
+}
+
+TEST(GameLuaSaves, SaveLuaFileWritesEmptyFilesForNonTables) {
+    GameLuaFixture f;
+    f.run("number = 5 plain = { a = 1 } "
+          "saveLuaFile('number.lua', 'number', true) saveLuaFile('absent.lua', 'absent', false) "
+          "saveLuaFile('plain.lua', 'plain', false)");
+    EXPECT_EQ("", fileBytes(f.user.path("number.lua")));
+    EXPECT_TRUE(std::filesystem::exists(f.data.path("absent.lua")));
+    EXPECT_EQ("", fileBytes(f.data.path("absent.lua")));
+    EXPECT_EQ("a = 1\n", fileBytes(f.data.path("plain.lua")));
+    f.host->setTable("t", f.host->loadPersistentFile("number.lua"));
+    EXPECT_EQ("true", f.eval("_G.next(t) == nil"));
+    EXPECT_FALSE(std::filesystem::exists(f.user.path("number.lua.unreadable")));
+}
+
+TEST(GameLuaSaves, FailedOpensReachTheScript) {
+    for (const char* save : {"saveLuaFile('x.lua', 'settings', true)", "saveLuaFile('no/folder/x.lua', 'settings', false)",
+                             "saveLevel('no/folder/level')"}) {
+        GameLuaFixture f;
+        io::AppDataOutputStream::setRootPath(f.user.path("missing").c_str());
+        try {
+            f.run(save);
+            ADD_FAILURE() << "nothing thrown: " << save;
+        } catch (const lang::Exception& e) {
+            EXPECT_EQ(0, e.getMessage().format().indexOf("Failed to open ")) << save;
+        }
+        io::AppDataOutputStream::setRootPath(f.user.path().c_str());
+    }
+}
+
+TEST(GameLuaSaves, DestructionReportsAFailedSaveAndFinishes) {
+    GameLuaFixture f;
+    io::AppDataOutputStream::setRootPath(f.user.path("missing").c_str());
+    const GameLuaFixture::Reported r = f.report([&] { f.host.reset(); });
+    EXPECT_EQ(0u, r.out.find("EXCEPTION: Failed to open ")) << r.out;
+    EXPECT_EQ(nullptr, f.host.get());
+}
+
+} // namespace
