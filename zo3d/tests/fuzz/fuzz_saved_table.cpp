@@ -5,6 +5,7 @@
 //        survives write then read, up to what a save keeps (see savedTableDifference).
 // Scripts are bounded by an instruction-count hook and an allocation cap.
 #include "../SavedTableCases.h"
+#include "LuaFuzzLimits.h"
 
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
@@ -12,7 +13,6 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <lauxlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,51 +23,10 @@
 
 namespace {
 
-const long INSTRUCTION_LIMIT = 2000000;
-const int INSTRUCTIONS_PER_HOOK = 1000;
-const long long ALLOCATION_CAP = 64 * 1024 * 1024;
-
-long sm_instructions = 0;
-
-void countInstructions(lua_State* L, lua_Debug*) {
-    sm_instructions += INSTRUCTIONS_PER_HOOK;
-    if (sm_instructions > INSTRUCTION_LIMIT)
-        luaL_error(L, "instruction limit reached");
-}
-
-/**
- * The interpreter's allocator with a cap on the bytes allocated since it was
- * installed (net of frees, which may include earlier blocks).
- */
-class CappedAllocator {
-public:
-    explicit CappedAllocator(lua_State* L) : m_inUse(0) {
-        m_original = lua_getallocf(L, &m_originalData);
-        lua_setallocf(L, allocate, this);
-    }
-
-private:
-    lua_Alloc m_original;
-    void* m_originalData;
-    long long m_inUse;
-
-    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
-        CappedAllocator* self = static_cast<CappedAllocator*>(data);
-        long long growth = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
-        if (growth > 0 && self->m_inUse + growth > ALLOCATION_CAP)
-            return nullptr;
-        void* result = self->m_original(self->m_originalData, block, oldSize, newSize);
-        if (result || newSize == 0)
-            self->m_inUse += growth;
-        return result;
-    }
-};
-
 lua::LuaState& fuzzState() {
     static lua::LuaState* state = [] {
         lua::LuaState* s = new lua::LuaState;
-        new CappedAllocator(s->lua());
-        lua_sethook(s->lua(), countInstructions, LUA_MASKCOUNT, INSTRUCTIONS_PER_HOOK);
+        luafuzz::limit(s->lua());
         return s;
     }();
     return *state;
@@ -198,14 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     lua::LuaState& state = fuzzState();
-    sm_instructions = 0;
+    luafuzz::resetInstructions();
     if (data[0] & 1) {
         FuzzedDataProvider in(data + 1, size - 1);
         roundTrip(state, in);
     } else {
         readBytes(state, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     }
-    sm_instructions = 0;
+    luafuzz::resetInstructions();
     checkUsable(state);
     lua_gc(state.lua(), LUA_GCCOLLECT, 0);
     return 0;

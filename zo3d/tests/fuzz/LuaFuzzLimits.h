@@ -1,0 +1,64 @@
+#ifndef ZO_FUZZ_LUAFUZZLIMITS_H
+#define ZO_FUZZ_LUAFUZZLIMITS_H
+
+// Bounds for fuzzed Lua text: runaway loops end with an error after an
+// instruction budget, and allocations beyond a cap fail as memory errors.
+#include <lauxlib.h>
+#include <lua.h>
+
+namespace luafuzz {
+
+const long INSTRUCTION_LIMIT = 2000000;
+const int INSTRUCTIONS_PER_HOOK = 1000;
+const long long ALLOCATION_CAP = 64 * 1024 * 1024;
+
+inline long sm_instructions = 0;
+
+inline void countInstructions(lua_State* L, lua_Debug*) {
+    sm_instructions += INSTRUCTIONS_PER_HOOK;
+    if (sm_instructions > INSTRUCTION_LIMIT)
+        luaL_error(L, "instruction limit reached");
+}
+
+/**
+ * The interpreter's allocator with a cap on the bytes allocated since it was
+ * installed (net of frees, which may include earlier blocks).
+ */
+class CappedAllocator {
+public:
+    explicit CappedAllocator(lua_State* L) : m_inUse(0) {
+        m_original = lua_getallocf(L, &m_originalData);
+        lua_setallocf(L, allocate, this);
+    }
+
+private:
+    lua_Alloc m_original;
+    void* m_originalData;
+    long long m_inUse;
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+        CappedAllocator* self = static_cast<CappedAllocator*>(data);
+        long long growth = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
+        if (growth > 0 && self->m_inUse + growth > ALLOCATION_CAP)
+            return nullptr;
+        void* result = self->m_original(self->m_originalData, block, oldSize, newSize);
+        if (result || newSize == 0)
+            self->m_inUse += growth;
+        return result;
+    }
+};
+
+/** Bounds the interpreter for the rest of the run (the allocator lives as long). */
+inline void limit(lua_State* L) {
+    new CappedAllocator(L);
+    lua_sethook(L, countInstructions, LUA_MASKCOUNT, INSTRUCTIONS_PER_HOOK);
+}
+
+/** A fresh instruction budget, as each input starts. */
+inline void resetInstructions() {
+    sm_instructions = 0;
+}
+
+} // namespace luafuzz
+
+#endif
