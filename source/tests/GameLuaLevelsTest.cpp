@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,13 +38,6 @@ const struct {
     {"Loading groups...\n", "groups.lua", false},
     {"Loading particles...\n", "particles.lua", false},
 };
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 /**
  * A host with "scriptPath" and "deadBlocks" set and every data file in place:
@@ -224,7 +215,7 @@ TEST(GameLuaLevels, SaveLevelKeepsTheTypedKeysAndTheWorldRecords) {
           "objects.world = { a = { angle = 0.5, x = 1, y = '2', name = 'a', definition = 'wood', startNumber = 3, "
           "respawn = true, extra = 1 }, [7] = { x = 4, startNumber = 'no', respawn = 1 }, skipped = 5 } "
           "saveLevel('levels/Saved')");
-    const std::string text = fileBytes(f.data.path("levels/Saved.lua"));
+    const std::string text = GameLuaFixture::fileBytes(f.data.path("levels/Saved.lua"));
     f.host->setString("text", text.c_str());
     f.run("saved = {} local chunk = _G.loadstring(text) _G.setfenv(chunk, saved) chunk()");
     EXPECT_EQ("true", f.eval("saved.theme == 'forest' and saved.physicsToWorld == 0.5 and saved.joints[1].a == 1 "

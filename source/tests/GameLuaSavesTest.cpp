@@ -9,18 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 /** The host gone (saving "settings") and a new one over the same interpreter and folders. */
 void restart(GameLuaFixture& f) {
@@ -46,7 +37,7 @@ TEST(GameLuaSaves, SettingsAndHighscoresComeBackAfterARestart) {
 TEST(GameLuaSaves, DestructionSavesSettingsEvenWhenUnchanged) {
     GameLuaFixture f;
     f.host.reset();
-    const std::string saved = fileBytes(f.user.path("settings.lua"));
+    const std::string saved = GameLuaFixture::fileBytes(f.user.path("settings.lua"));
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(0u, saved.size() % 16);
     f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
@@ -90,7 +81,7 @@ TEST(GameLuaSaves, LoadPersistentFileFallsBackAndKeepsWhatItCannotRead) {
         EXPECT_TRUE(r.out.empty()) << c.name << r.out;
         const std::string copy = f.user.path("saved.lua.unreadable");
         if (c.keptAside) {
-            EXPECT_EQ(c.bytes, fileBytes(copy)) << c.name;
+            EXPECT_EQ(c.bytes, GameLuaFixture::fileBytes(copy)) << c.name;
             EXPECT_EQ(std::vector<std::string>{"Unreadable saved table saved.lua kept as saved.lua.unreadable\n"}, r.lines)
                 << c.name;
         } else {
@@ -105,10 +96,10 @@ TEST(GameLuaSaves, SaveLuaFileWritesEmptyFilesForNonTables) {
     f.run("number = 5 plain = { a = 1 } "
           "saveLuaFile('number.lua', 'number', true) saveLuaFile('absent.lua', 'absent', false) "
           "saveLuaFile('plain.lua', 'plain', false)");
-    EXPECT_EQ("", fileBytes(f.user.path("number.lua")));
+    EXPECT_EQ("", GameLuaFixture::fileBytes(f.user.path("number.lua")));
     EXPECT_TRUE(std::filesystem::exists(f.data.path("absent.lua")));
-    EXPECT_EQ("", fileBytes(f.data.path("absent.lua")));
-    EXPECT_EQ("a = 1\n", fileBytes(f.data.path("plain.lua")));
+    EXPECT_EQ("", GameLuaFixture::fileBytes(f.data.path("absent.lua")));
+    EXPECT_EQ("a = 1\n", GameLuaFixture::fileBytes(f.data.path("plain.lua")));
     f.host->setTable("t", f.host->loadPersistentFile("number.lua"));
     EXPECT_EQ("true", f.eval("_G.next(t) == nil"));
     EXPECT_FALSE(std::filesystem::exists(f.user.path("number.lua.unreadable")));

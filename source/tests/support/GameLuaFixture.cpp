@@ -5,6 +5,9 @@
 
 #include <audio/AudioConfiguration.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
@@ -123,6 +126,13 @@ GameLuaFixture::Reported GameLuaFixture::report(const std::function<void()>& bod
             reported.lines.push_back(all[i]);
     }
     return reported;
+}
+
+std::string GameLuaFixture::fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::string GameLuaFixture::encrypted(const std::string& text, Key key) {

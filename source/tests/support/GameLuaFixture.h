@@ -108,6 +108,9 @@ public:
     };
     Reported report(const std::function<void()>& body);
 
+    /** The whole file, "" when it cannot be read. */
+    static std::string fileBytes(const std::string& path);
+
     /** Which key a test file is encrypted with. */
     enum Key { SCRIPT_KEY, SAVE_KEY, EMPTY_KEY };
     /** The text encrypted with the key. */
