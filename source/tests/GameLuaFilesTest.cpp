@@ -1,6 +1,8 @@
 // Script functions around the game's data files.
 #include "support/GameLuaFixture.h"
 
+#include <io/FileBundle.h>
+#include <io/FileInputStream.h>
 #include <lang/Exception.h>
 #include <lua/LuaException.h>
 
@@ -164,6 +166,19 @@ TEST(GameLuaFiles, CheckForLuaFileLooksInTheDataFolder) {
     // Only the core's own note of each failed open.
     for (const std::string& line : f.debug.lines())
         EXPECT_EQ(0u, line.find("Created Throwable( \"Failed to open ")) << line;
+}
+
+TEST(GameLuaFiles, BundleEntriesAreDataFiles) {
+    GameLuaFixture f;
+    const std::string text = GameLuaFixture::encrypted("bundled = true", GameLuaFixture::SCRIPT_KEY);
+    const std::string bundle = f.data.write("data.bundle", "head" + text + "tail");
+    io::FileBundle index;
+    index.addFile(f.app.path("scripts/inside.lua"), bundle.c_str(), 4, static_cast<int>(text.size()));
+    io::FileInputStream::sm_fileBundle = &index;
+    f.run("found = checkForLuaFile('scripts/inside.lua')");
+    f.host->loadLuaFile("scripts/inside.lua", "t", false, false);
+    io::FileInputStream::sm_fileBundle = nullptr;
+    EXPECT_EQ("true true", f.eval("_G.tostring(found) .. ' ' .. _G.tostring(t.bundled)"));
 }
 
 TEST(GameLuaFiles, PrintGlobalsNamesEveryKeyWhoseValueIsNoFunction) {
