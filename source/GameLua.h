@@ -505,7 +505,7 @@ private:
     void readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text);
     /** The data files of a level load, each after its debug line. */
     void loadDataFiles();
-    /** Every physics object gone from the world and the host; the scripts' "objects" stays. */
+    /** Every physics object and joint gone from the world and the host; the scripts' "objects" stays. */
     void removePhysicsObjects();
     /** "loadedObjects" from the level file when the file names itself, else unchanged. */
     void loadLevelFile(const lang::String& name);

@@ -62,8 +62,8 @@ bool GameLua::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
 }
 
 void GameLua::BeginContact(b2Contact* contact) {
-    // After a callback failed, the rest of the step's contacts are left alone.
-    if (m_editing || m_contactError)
+    // Nothing while a level loads or is edited; after a callback failed, the rest of the step's contacts are left alone.
+    if (m_loading || m_editing || m_contactError)
         return;
     Record* a = recordOf(contact->GetFixtureA());
     Record* b = recordOf(contact->GetFixtureB());

@@ -146,6 +146,9 @@ void GameLua::removePhysicsObjects() {
             m_world->DestroyBody(record->m_body);
         record->m_body = nullptr;
     }
+    // Destroying the bodies destroyed their joints too.
+    m_joints.clear();
+    m_jointRecords.clear();
     m_vozuv.destroy();
     m_characters.destroy();
     m_objects.destroy();

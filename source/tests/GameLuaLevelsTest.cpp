@@ -1,6 +1,6 @@
 // Level loads: the data files in their order, the world cleared or made anew,
 // the level file's check, and the editor's save.
-#include "support/GameLuaFixture.h"
+#include "support/PhysicsFixture.h"
 
 #include <lua/LuaException.h>
 
@@ -40,15 +40,14 @@ const struct {
 };
 
 /**
- * A host with "scriptPath" and "deadBlocks" set and every data file in place:
+ * A host ready for frames, with "scriptPath" and "deadBlocks" set and every data file in place:
  * each table file names itself in "from", each block file defines one block
  * named after it, and "same", which every block file redefines.
  */
-struct LevelFixture : GameLuaFixture {
-    /** withAudio: frames with rolling sounds need the silent output. */
-    explicit LevelFixture(bool withAudio = false) : GameLuaFixture(withAudio) {
-        run("scriptPath = 'scripts' deadBlocks = {} function update() end function removeBlocks() end "
-            "setPhysicsEnabled(true)");
+struct LevelFixture : PhysicsFixture {
+    LevelFixture() {
+        run("scriptPath = 'scripts' deadBlocks = {} scoreTable = { blocks = { score = 0 } } "
+            "function birdCollision() end function blockCollision() end");
         for (const auto& file : DATA_FILES) {
             const std::string name = file.file;
             const std::string base = name.substr(0, name.size() - 4);
@@ -155,18 +154,24 @@ TEST(GameLuaLevels, DeadBlocksMustBeATable) {
     EXPECT_FALSE(f.host->getTable("blockTable").isTable("materials"));
 }
 
-TEST(GameLuaLevels, ObjectsGoButTheScriptsObjectsTableStays) {
+TEST(GameLuaLevels, ObjectsAndJointsGoButTheScriptsObjectsTableStays) {
     LevelFixture f;
-    f.run("objects.world = {} createBox('a', '', 0, 0, 1, 1, 1, 0.5, 0, true, false, 2) "
-          "createCircle('b', '', 3, 0, 1, 1, 0.5, 0, true, true, 1) objects.kept = 'yes'");
+    ASSERT_EQ("", f.error("objects.world = {} createBox('a', '', 0, 0, 1, 1, 1, 0.5, 0, true, false, 2) "
+                          "createCircle('b', '', 3, 0, 1, 1, 0.5, 0, true, true, 1) objects.kept = 'yes' "
+                          "createJoint({ name = 'j', end1 = 'a', end2 = 'b', type = 1 }) "
+                          "createJoint({ name = 'r', end1 = 'a', end2 = 'b', type = 5 })"));
     b2World* world = f.host->world();
     ASSERT_EQ(2, world->GetBodyCount());
+    ASSERT_EQ(1, world->GetJointCount());
+    ASSERT_EQ(1, f.host->jointRecords().size());
     f.run("loadLevel('levels/Level1')");
     EXPECT_EQ(world, f.host->world());
     EXPECT_EQ(0, world->GetBodyCount());
     EXPECT_EQ(0, f.host->objects().size());
     EXPECT_EQ(0, f.host->vozuv().size());
     EXPECT_EQ(0, f.host->zOrder().size());
+    EXPECT_EQ(0, f.host->joints().size());
+    EXPECT_EQ(0, f.host->jointRecords().size());
     EXPECT_EQ("true", f.eval("objects.world.a ~= nil and objects.world.b ~= nil and objects.kept == 'yes'"));
     // The names are free again.
     f.run("createBox('a', '', 0, 0, 1, 1, 1, 0.5, 0, true, false, 2)");
@@ -175,14 +180,13 @@ TEST(GameLuaLevels, ObjectsGoButTheScriptsObjectsTableStays) {
 
 /** The poses of a pyramid built on a fresh level after 60 frames. */
 std::vector<float> pyramidPoses(LevelFixture& f) {
-    f.run("loadLevel('levels/Level1') objects.world = {} "
+    EXPECT_EQ("", f.error("loadLevel('levels/Level1') objects.world = {} "
           "createBox('ground', '', 0, 10, 40, 1, 0, 0.5, 0, true, false, 0) "
           "for row = 0, 6 do for i = 0, 6 - row do "
           "  createBox('b' .. row .. '_' .. i, '', i * 1.05 + row * 0.525 - 3, 9 - row * 1.0, 1, 1, 2, 0.6, 0.1, true, false, 1) "
-          "end end createCircle('bird', '', -12, 2, 0.5, 4, 0.5, 0.2, true, true, 1) "
-          "applyImpulse('bird', 60, -5, -12, 2)");
-    for (int i = 0; i < 60; ++i)
-        f.host->update(1.0f / 60.0f);
+          "end end createCircle('ball', '', -12, 2, 0.5, 4, 0.5, 0.2, true, false, 1) "
+          "applyImpulse('ball', 60, -5, -12, 2)"));
+    f.frames(60);
     std::vector<float> poses;
     for (GameLua::ObjectTable::Iterator it = f.host->objects().begin(); it != f.host->objects().end(); ++it) {
         const b2Body* body = it.value()->m_body;
@@ -194,12 +198,11 @@ std::vector<float> pyramidPoses(LevelFixture& f) {
 }
 
 TEST(GameLuaLevels, DeterministicLoadsGiveTheSameFramesEveryTime) {
-    LevelFixture f(true);
-    f.run("setGameParameters({ deterministicPhysics = true })");
+    LevelFixture f;
     // An earlier level leaves freed proxies behind in an old world.
-    f.run("objects.world = {} for i = 1, 40 do createBox('old' .. i, '', i, 0, 1, 1, 1, 0.5, 0, true, false, 0) end");
-    for (int i = 0; i < 10; ++i)
-        f.host->update(1.0f / 60.0f);
+    ASSERT_EQ("", f.error("setGameParameters({ deterministicPhysics = true }) objects.world = {} "
+                          "for i = 1, 40 do createBox('old' .. i, '', i, 0, 1, 1, 1, 0.5, 0, true, false, 0) end"));
+    f.frames(10);
     const std::vector<float> first = pyramidPoses(f);
     ASSERT_EQ(30u * 3, first.size());
     const std::vector<float> second = pyramidPoses(f);

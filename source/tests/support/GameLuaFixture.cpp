@@ -4,13 +4,14 @@
 #include <GameKeys.h>
 
 #include <audio/AudioConfiguration.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <lua/LuaException.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
-#include <lua/LuaException.h>
 
 void RecordingOS::loadShaders(const lang::String& path, bool reload) {
     calls.push_back(std::string("loadShaders ") + path.c_str());
@@ -95,7 +96,6 @@ void GameLuaFixture::run(const std::string& text) {
     lua->compile(text.c_str(), static_cast<int>(text.size()), "test", host.get());
 }
 
-<<<<<<< HEAD
 std::string GameLuaFixture::error(const std::string& text) {
     try {
         run(text);
@@ -103,7 +103,8 @@ std::string GameLuaFixture::error(const std::string& text) {
         return e.getMessage().format().c_str();
     }
     return "";
-=======
+}
+
 std::string GameLuaFixture::eval(const std::string& expression) {
     run("_result = _G.tostring(" + expression + ")");
     return host->getString("_result").c_str();
@@ -158,5 +159,4 @@ std::string GameLuaFixture::writeData(const std::string& name, const std::string
 
 std::string GameLuaFixture::writeSaved(const std::string& name, const std::string& text, Key key) {
     return user.write(name, encrypted(text, key));
->>>>>>> cac1cf2 (Data and level files, saved tables and the game-logic compile, through a protected call that keeps the interpreter whole after a failing text)
 }

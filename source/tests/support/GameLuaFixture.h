@@ -91,10 +91,8 @@ public:
 
     /** Runs Lua text with the host table as its environment. @exception lua::LuaException */
     void run(const std::string& text);
-<<<<<<< HEAD
     /** The error the text raised, "" when it ran. */
     std::string error(const std::string& text);
-=======
 
     /** The value of a Lua expression over the host's globals, as text. */
     std::string eval(const std::string& expression);
@@ -119,7 +117,6 @@ public:
     std::string writeData(const std::string& name, const std::string& text, Key key = SCRIPT_KEY);
     /** Writes the text encrypted with the key into the per-user folder; returns the path. */
     std::string writeSaved(const std::string& name, const std::string& text, Key key = SAVE_KEY);
->>>>>>> cac1cf2 (Data and level files, saved tables and the game-logic compile, through a protected call that keeps the interpreter whole after a failing text)
 };
 
 #endif
