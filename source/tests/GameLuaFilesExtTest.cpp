@@ -40,22 +40,23 @@ TEST(GameLuaFilesExt, SavedSettingsReadBackUnderLua51) {
           "['not an identifier'] = true }");
     f.host.reset();
     ASSERT_EQ(0, shell(f.user, std::string(ZO_CRYPT) + " dec --key save settings.lua plain.lua"));
-    f.user.write("check.lua", "local t = {} local chunk = assert(loadfile('plain.lua')) setfenv(chunk, t) chunk() "
+    f.user.write("check.lua", "local t = {} local chunk = assert(loadfile('plain.lua')) setfenv(chunk, t) chunk(t) "
                               "assert(t.f == 0.8 and t.big == 1234567 and t.s == 'say \"hi\" \\\\ back' "
                               "and t.nested.deep[2] == 'two' and t['not an identifier'] == true)");
-    EXPECT_EQ(0, shell(f.user, "lua5.1 check.lua"));
+    EXPECT_EQ(0, shell(f.user, "lua5.1 check.lua")) << GameLuaFixture::fileBytes(f.user.path(".err"))
+                                                     << GameLuaFixture::fileBytes(f.user.path("plain.lua"));
 }
 
 TEST(GameLuaFilesExt, SavedLevelsAreLua51Text) {
     GameLuaFixture f;
     f.run("objects.theme = 'forest' objects.joints = { { a = 'x', b = 'y' } } "
           "objects.world = { block1 = { angle = 0.5, x = 1.25, y = -2, name = 'block1', definition = 'wood', "
-          "startNumber = 2, respawn = false } } saveLevel('levels/Saved')");
-    EXPECT_EQ(0, shell(f.data, "luac5.1 -p levels/Saved.lua"));
-    f.data.write("check.lua", "local t = {} local chunk = assert(loadfile('levels/Saved.lua')) setfenv(chunk, t) chunk() "
+          "startNumber = 2, respawn = false } } saveLevel('Saved')");
+    EXPECT_EQ(0, shell(f.data, "luac5.1 -p Saved.lua"));
+    f.data.write("check.lua", "local t = {} local chunk = assert(loadfile('Saved.lua')) setfenv(chunk, t) chunk(t) "
                               "assert(t.theme == 'forest' and t.joints[1].b == 'y' and t.world.block1.x == 1.25 "
                               "and t.world.block1.startNumber == 2 and t.world.block1.respawn == false and t.filename == nil)");
-    EXPECT_EQ(0, shell(f.data, "lua5.1 check.lua"));
+    EXPECT_EQ(0, shell(f.data, "lua5.1 check.lua")) << GameLuaFixture::fileBytes(f.data.path(".err"));
 }
 
 /** The table "big" as the per-user file holds it: 200 entries, or none when unreadable. */

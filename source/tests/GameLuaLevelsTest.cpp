@@ -220,7 +220,7 @@ TEST(GameLuaLevels, SaveLevelKeepsTheTypedKeysAndTheWorldRecords) {
           "saveLevel('levels/Saved')");
     const std::string text = GameLuaFixture::fileBytes(f.data.path("levels/Saved.lua"));
     f.host->setString("text", text.c_str());
-    f.run("saved = {} local chunk = _G.loadstring(text) _G.setfenv(chunk, saved) chunk()");
+    f.run("saved = {} local chunk = _G.loadstring(text) _G.setfenv(chunk, saved) chunk(saved)");
     EXPECT_EQ("true", f.eval("saved.theme == 'forest' and saved.physicsToWorld == 0.5 and saved.joints[1].a == 1 "
                              "and saved.doNotWaitForMovingObjects == false and saved.particlesBG[1] == 'x' "
                              "and _G.type(saved.trainCarts) == 'table' and saved.birdCameraData == nil "
