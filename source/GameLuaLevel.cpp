@@ -3,6 +3,7 @@
 #include "GameLua.h"
 
 #include "Box2DAdapter.h"
+#include "Particles.h"
 
 #include <framework/App.h>
 #include <io/ByteArrayInputStream.h>
@@ -153,6 +154,8 @@ void GameLua::removePhysicsObjects() {
     m_characters.destroy();
     m_objects.destroy();
     m_zOrder.destroy();
+    // Trajectories belong to the shots, not to the level: they stay.
+    m_particles->clearAll();
 }
 
 void GameLua::loadLevelFile(const lang::String& name) {

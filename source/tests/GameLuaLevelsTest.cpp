@@ -2,6 +2,7 @@
 // the level file's check, and the editor's save.
 #include "support/PhysicsFixture.h"
 
+#include <Particles.h>
 #include <lua/LuaException.h>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,24 @@ TEST(GameLuaLevels, ObjectsAndJointsGoButTheScriptsObjectsTableStays) {
     // The names are free again.
     f.run("createBox('a', '', 0, 0, 1, 1, 1, 0.5, 0, true, false, 2)");
     EXPECT_EQ(1, world->GetBodyCount());
+}
+
+TEST(GameLuaLevels, ParticlesGoButTrajectoriesStay) {
+    LevelFixture f;
+    ASSERT_EQ("", f.error("particleTable = { particles = { p = { sprites = {'P'}, lifeTime = 5 } } }"
+                          "setParticleSystemLimits(-1000, 1000)"
+                          "_G.particles.addParticles('p', 3, 0, -10, 0, 0, 0, true, false)"
+                          "_G.particles.addParticles('p', 2, 0, 0, 0, 0, 0, false, false)"
+                          "addToTrajectory(1, 1, 2) addPuffToTrajectory(2, 3, 4)"
+                          "startNewTrajectory() addToTrajectory(3, 5, 6)"));
+    ASSERT_EQ(3, f.host->particles()->levelParticles().size());
+    ASSERT_EQ(2, f.host->particles()->menuParticles().size());
+    f.run("loadLevel('levels/Level1')");
+    EXPECT_EQ(0, f.host->particles()->levelParticles().size());
+    EXPECT_EQ(0, f.host->particles()->menuParticles().size());
+    EXPECT_EQ(1, f.host->trajectory(0, false).size());
+    EXPECT_EQ(1, f.host->trajectory(1, true).size());
+    EXPECT_EQ(1, f.host->trajectory(5, false).size());
 }
 
 /** The poses of a pyramid built on a fresh level after 60 frames. */
