@@ -575,6 +575,9 @@ private:
     // Physics callbacks.
     void BeginContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    /** A collision callback of the scripts through the interpreter's protected call. */
+    template <class... Args>
+    void callProtected(const char* name, Args... args);
     void birdsMeet(RenderObjectData& a, RenderObjectData& b);
     void birdHits(RenderObjectData& bird, RenderObjectData& other, b2Contact* contact);
     void blocksMeet(RenderObjectData& a, RenderObjectData& b);

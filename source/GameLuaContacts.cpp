@@ -51,6 +51,12 @@ float keptShare(float numerator, float divisor) {
 
 } // namespace
 
+template <class... Args>
+void GameLua::callProtected(const char* name, Args... args) {
+    // The interpreter unwinds its own call records before the error leaves.
+    state()->protectedCall([&] { call(name, args...); });
+}
+
 bool GameLua::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
     const Record* a = recordOf(fixtureA);
     const Record* b = recordOf(fixtureB);
@@ -94,7 +100,7 @@ void GameLua::birdsMeet(Record& a, Record& b) {
         if (!r->m_noBirdBumpWobble)
             startWobble(*r, w);
     }
-    call("birdCollision", a.m_name, b.m_name, impact, 0.0f);
+    callProtected("birdCollision", a.m_name, b.m_name, impact, 0.0f);
 }
 
 void GameLua::birdHits(Record& r, Record& s, b2Contact* contact) {
@@ -140,7 +146,7 @@ void GameLua::birdHits(Record& r, Record& s, b2Contact* contact) {
     startWobble(r, w);
     if (s.m_wobbleStrength > 0.0f)
         startWobble(s, w);
-    call("birdCollision", r.m_name, s.m_name, damage, std::floor(value));
+    callProtected("birdCollision", r.m_name, s.m_name, damage, std::floor(value));
 }
 
 void GameLua::blocksMeet(Record& a, Record& b) {
@@ -189,7 +195,7 @@ void GameLua::blocksMeet(Record& a, Record& b) {
         if (r->m_wobbleStrength > 0.0f)
             startWobble(*r, w);
     }
-    call("blockCollision", a.m_name, b.m_name, impact, damagedA || damagedB, false);
+    callProtected("blockCollision", a.m_name, b.m_name, impact, damagedA || damagedB, false);
     if (score > 0.0f)
         blocks.setNumber("score", base + BLOCK_SCORE_FACTOR * std::floor(score));
 }

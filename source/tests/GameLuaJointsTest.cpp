@@ -518,6 +518,44 @@ TEST(GameLuaJoints, JointedCharacterDoesNotGetUp) {
     }
 }
 
+TEST(GameLuaJoints, LinkedObjectBreaksWhenTheLinksTimerRunsOut) {
+    PhysicsFixture f;
+    f.run("deadBlocks = {} loadLevel('none') "
+          "createBox('a', '', 0, 0, 1, 1, 1, 0.5, 0, true, false, 1) "
+          "createBox('b', '', 3, 0, 1, 1, 1, 0.5, 0, true, false, 1) "
+          "createJoint({type = 5, name = 'l', end1 = 'a', end2 = 'b', destroyTimer = 2}) "
+          "objects.world.b.strength = 9 removeObject('a')");
+    // Sixty float steps of 1/30 s leave a sliver of the 2 s; the next frame ends the countdown.
+    f.frames(60);
+    EXPECT_EQ(9.0f, f.worldRecord("b").getNumber("strength"));
+    EXPECT_FALSE(f.host->getTable("deadBlocks").isTable("b"));
+    f.frames(1);
+    EXPECT_EQ(0.0f, f.worldRecord("b").getNumber("strength"));
+    EXPECT_EQ(0.0f, f.host->getTable("deadBlocks").getTable("b").getNumber("strength"));
+    EXPECT_FALSE(f.object("b")->m_destroyTimerActive);
+    // Once is enough: the strength stays as the scripts set it.
+    f.run("objects.world.b.strength = 4");
+    f.frames(5);
+    EXPECT_EQ(4.0f, f.worldRecord("b").getNumber("strength"));
+}
+
+TEST(GameLuaJoints, WeldKeepsItsLocalPointsThroughFramesAndSaveLevel) {
+    JointsFixture f;
+    f.run("createBox('base', '', 0, -3, 1, 1, 0, 0.5, 0, true, false, 1) "
+          "createJoint({type = 2, name = 'w', end1 = 'a', end2 = 'b', x1 = 0.25, y1 = 0.5, x2 = -0.5, y2 = 0.125}) "
+          "createJoint({type = 3, name = 'r', end1 = 'base', end2 = 'a', x1 = 0.25, y1 = 0.5})");
+    f.frames(20);
+    f.run("saveLevel('welded')");
+    f.host->setString("text", GameLuaFixture::fileBytes(f.data.path("welded.lua")).c_str());
+    f.run("saved = {} local chunk = _G.loadstring(text) _G.setfenv(chunk, saved) chunk()");
+    EXPECT_EQ("true", f.eval("saved.joints.w.x1 == 0.25 and saved.joints.w.y1 == 0.5 and saved.joints.w.x2 == -0.5 "
+                             "and saved.joints.w.y2 == 0.125 and saved.joints.w.type == 2"));
+    // The hinge's record holds its world anchors, which have moved with the falling boxes.
+    const b2Vec2 anchor = f.host->joints()[1].m_joint->GetAnchorB();
+    EXPECT_EQ("true", f.eval("saved.joints.r.x2 == objects.joints.r.x2 and saved.joints.r.y2 ~= 0.5"));
+    EXPECT_FLOAT_EQ(anchor.y, f.jointRecord("r").getNumber("y2"));
+}
+
 /** y of a box hanging on a 1 Hz undamped spring from a static anchor, one frame a sub-step. */
 TEST(GameLuaJoints, SpringOscillatesAtItsFrequency) {
     PhysicsFixture f;

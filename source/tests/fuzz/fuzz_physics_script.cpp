@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.host.reset();
     f.lua = new lua::LuaState();
     f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
-    f.run("objects.world = {} objects.joints = {} deadBlocks = {} scoreTable = {blocks = {score = 0}} "
+    f.run("objects.world = {} objects.joints = {} deadBlocks = {} loadLevel('none') scoreTable = {blocks = {score = 0}} "
           "function update() end function removeBlocks() end function blockCollision() end "
           "function birdCollision() end setPhysicsEnabled(true) "
           "damage = {[''] = {damageMultiplier = {wood = 2}, velocityMultiplier = {wood = 0.5}}}");
@@ -114,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in.more()) {
         float dt = 0.0f;
         const std::string call = nextCall(in, dt);
-        // A script error ends the input: the call's records are left in the interpreter.
         try {
-            if (call.empty())
-                f.host->update(dt);
-            else
-                f.run(call);
+            f.lua->protectedCall([&] {
+                if (call.empty())
+                    f.host->update(dt);
+                else
+                    f.run(call);
+            });
         } catch (const lua::LuaException&) {
-            return 0;
         }
         if (!call.empty())
             continue;
