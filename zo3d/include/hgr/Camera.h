@@ -45,6 +45,25 @@ public:
         bool operator<(const VisualSorter& other) const { return key < other.key; }
     };
 
+    /**
+     * While it lives, the camera's stored angle f is s * f + b with (s, b)
+     * the context's field-of-view scale and bias; put back on every exit.
+     */
+    class AdjustedFov {
+    public:
+        AdjustedFov(Camera* camera, gr::Context* context);
+        ~AdjustedFov();
+        AdjustedFov(const AdjustedFov&) = delete;
+        AdjustedFov& operator=(const AdjustedFov&) = delete;
+
+    private:
+        Camera* m_camera;
+        float m_fov;
+        bool m_vertical;
+
+        void set(float fov);
+    };
+
     Camera();
     /** The node part, the frustum, the matrices and the projection type; the work arrays start empty. */
     Camera(const Camera& other);

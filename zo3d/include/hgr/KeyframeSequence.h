@@ -43,6 +43,8 @@ public:
 
     /** Exactly keys elements; new bytes are 0. */
     void setKeys(int keys);
+    /** The keys in their stored format, keys() * element size bytes. */
+    unsigned char* data() { return m_data.begin(); }
 
     /** Per-component bounds of the decoded keys; zeros without keys. */
     void getBound(math::float4* min, math::float4* max) const;

@@ -113,6 +113,9 @@ public:
     Node* find(int id) const;
 
 protected:
+    // Takes a file's flag bits into the node.
+    friend class SceneInputStream;
+
     void setFlag(int mask, bool on) { m_flags = uint16_t(on ? (m_flags | mask) : (m_flags & ~mask)); }
     void setFlagBits(int mask, int value) { m_flags = uint16_t((m_flags & ~mask) | (value & mask)); }
 

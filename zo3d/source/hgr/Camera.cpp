@@ -160,23 +160,30 @@ void Camera::render(gr::Context* context, int minPriority, int maxPriority, cons
     }
 }
 
+Camera::AdjustedFov::AdjustedFov(Camera* camera, gr::Context* context)
+    : m_camera(camera), m_fov(camera->m_frustum.fov()), m_vertical(camera->m_frustum.fovIsVertical()) {
+    const math::float2& scaleBias = context->getFovScaleBias();
+    set(scaleBias.x * m_fov + scaleBias.y);
+}
+
+Camera::AdjustedFov::~AdjustedFov() {
+    set(m_fov);
+}
+
+void Camera::AdjustedFov::set(float fov) {
+    if (m_vertical)
+        m_camera->m_frustum.setVerticalFov(fov);
+    else
+        m_camera->m_frustum.setHorizontalFov(fov);
+}
+
 void Camera::render(gr::Context* context) {
-    const float fov = m_frustum.fov();
-    const bool vertical = m_frustum.fovIsVertical();
+    const AdjustedFov adjusted(this, context);
     const bool mirrored = context->platform() == gr::Context::PLATFORM_N3D;
-    const auto restore = restoreOnExit([this, fov, vertical, mirrored] {
-        if (vertical)
-            m_frustum.setVerticalFov(fov);
-        else
-            m_frustum.setHorizontalFov(fov);
+    const auto restore = restoreOnExit([this, mirrored] {
         if (mirrored)
             mirrorXAxis();
     });
-    const math::float2& scaleBias = context->getFovScaleBias();
-    if (vertical)
-        m_frustum.setVerticalFov(scaleBias.x * fov + scaleBias.y);
-    else
-        m_frustum.setHorizontalFov(scaleBias.x * fov + scaleBias.y);
     if (mirrored)
         mirrorXAxis();
 

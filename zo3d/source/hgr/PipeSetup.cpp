@@ -1,6 +1,7 @@
 #include <hgr/PipeSetup.h>
 
 #include <gr/Shader.h>
+#include <hgr/Camera.h>
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +17,25 @@ void removeRepeats(lang::Array<T>& items) {
 }
 
 } // namespace
+
+PipeSetup::PipeSetup(gr::Context* context) : m_setupFrame(-1), m_context(context) {}
+
+void PipeSetup::setTechnique(const char* name) {
+    for (gr::Shader* shader : m_shaders)
+        shader->setTechnique(name);
+}
+
+void PipeSetup::setup(Camera* camera) {
+    // No mirroring here, unlike the camera's own render.
+    const Camera::AdjustedFov adjusted(camera, m_context);
+    getNodes(camera, m_nodes);
+    getLights(m_nodes, m_lightSorter);
+    camera->cacheTransforms(m_context, m_nodes);
+    camera->cullVisuals(m_nodes, m_visuals);
+    getShaders(m_visuals, m_shaders);
+    getPriorities(m_shaders, m_priorities);
+    m_setupFrame = m_context->presentCount();
+}
 
 void PipeSetup::getNodes(Node* node, lang::Array<Node*>& nodes) {
     nodes.clear();

@@ -31,10 +31,12 @@ public:
     };
 
     std::vector<Render> renders;
+    int perspectiveCorrection = -1;
 
     FakePrimitive(PrimType type, const gr::VertexFormat& format, int vertices, int indices);
 
     void setShader(gr::Shader* shader) override { m_shader = shader; }
+    void setPerspectiveCorrection(int level) override { perspectiveCorrection = level; }
     gr::Shader* shader() const override { return m_shader; }
     PrimType type() const override { return m_type; }
     void render() override;

@@ -1,5 +1,6 @@
 #include "MemoryResourceManager.h"
 
+#include <hgr/ParticleSystem.h>
 #include <lang/Exception.h>
 
 gr::Shader* MemoryResourceManager::getShader(const lang::String& name, int) {
@@ -25,7 +26,14 @@ gr::CubeTexture* MemoryResourceManager::getCubeTexture(const lang::String& name)
     return texture;
 }
 
-hgr::ParticleSystem* MemoryResourceManager::getParticleSystem(const lang::String& name, const lang::String&,
-                                                               const lang::String&) {
+hgr::ParticleSystem* MemoryResourceManager::getParticleSystem(const lang::String& name,
+                                                               const lang::String& texturePath,
+                                                               const lang::String& shaderPath) {
+    particleRequests.push_back(std::string(name.c_str()) + "|" + texturePath.c_str() + "|" + shaderPath.c_str());
+    if (particleDescription) {
+        auto* system = new hgr::ParticleSystem(particleDescription);
+        system->setName(name);
+        return system;
+    }
     throw lang::Exception(lang::Format("Particle systems are not available: {0}", name));
 }

@@ -3,6 +3,7 @@
 
 #include "FakeContext.h"
 
+#include <hgr/ParticleSystemDescription.h>
 #include <hgr/ResourceManager.h>
 #include <lang/Ptr.h>
 
@@ -24,6 +25,10 @@ public:
     std::vector<std::string> shaderRequests;
     /** Every shader handed out, in order. */
     std::vector<lang::Ptr<FakeShader>> shaders;
+    // Every particle system asked for shares this description; none set refuses them.
+    lang::Ptr<hgr::ParticleSystem::Description> particleDescription;
+    // "name|texturePath|shaderPath" of each particle system asked for.
+    std::vector<std::string> particleRequests;
 
     gr::Shader* getShader(const lang::String& name, int flags) override;
     gr::Texture* getTexture(const lang::String& name) override;
