@@ -4,13 +4,14 @@
 # <build>/fuzz, because the fuzzer runtime needs clang while the tests may not.
 #
 # zo_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>
-#               [DEFINITIONS <definitions...>] [CORPUS <seed folders...>])
+#               [DEFINITIONS <definitions...>] [CORPUS <seed folders...>]
+#               [FLAGS <extra libFuzzer flags of the timed run...>])
 
 set(ZO_FUZZ_SECONDS 20 CACHE STRING "How long each fuzzer runs in the tests")
 set(ZO_FUZZ_TREE ${PROJECT_BINARY_DIR}/fuzz)
 
 function(zo_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;CORPUS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;CORPUS;FLAGS" ${ARGN})
   if(ZO_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
@@ -29,7 +30,7 @@ function(zo_add_fuzzer name)
     endif()
   endforeach()
   add_test(NAME ${name}
-    COMMAND ${ZO_FUZZ_TREE}/${dir}/${name} -max_total_time=${ZO_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+    COMMAND ${ZO_FUZZ_TREE}/${dir}/${name} -max_total_time=${ZO_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${ARG_FLAGS}
       -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${work} ${seeds})
   set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_tree TIMEOUT 900)
 endfunction()

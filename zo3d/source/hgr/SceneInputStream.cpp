@@ -123,11 +123,13 @@ void SceneInputStream::readArray16(float* out, int n, int dim) {
         min[k] = readFloat();
     for (int k = 0; k < dim; ++k)
         max[k] = readFloat();
+    // The big-endian uint16 values in one read.
     requireBytes(int64_t(n) * dim, 2);
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < dim; ++k)
-            out[i * dim + k] = decode16(readShort() & 0xFFFF, min[k], max[k]);
-    }
+    lang::Array<unsigned char> bytes;
+    bytes.resize(n * dim * 2);
+    readFully(bytes.begin(), bytes.size());
+    for (int i = 0; i < n * dim; ++i)
+        out[i] = decode16(bytes[i * 2] << 8 | bytes[i * 2 + 1], min[i % dim], max[i % dim]);
 }
 
 void SceneInputStream::readFloat3Array16(math::float3* out, int n) {

@@ -71,6 +71,7 @@ public:
     bool customModelTransformOn = false;
     /** Lets createCubeTexture succeed, as no desktop back end does. */
     bool fakeCubeTextures = false;
+    lang::String shaderPathValue;
 
     // Resource tables.
     std::map<std::string, TextureFile> textureFiles;
@@ -111,6 +112,7 @@ public:
     const math::float4x4& projectionTransform() const override { return m_projection; }
     const math::float2& getFovScaleBias() const override { return fovScaleBias; }
     PlatformType platform() const override { return platformType; }
+    const lang::String& shaderPath() const override { return shaderPathValue; }
 
     void setViewport(const gr::Rect& rect) override { viewportRect = rect; }
     void setRenderTarget(gr::Texture* target) override;
@@ -121,6 +123,7 @@ public:
     void setOrthographicProjection() override;
     void setProjection(const math::float4x4& projection) override;
     void setTime(float seconds) override { timeValue = seconds; }
+    void setShaderPath(const lang::String& path) override { shaderPathValue = path; }
     void clear(unsigned int color, bool clearColor, bool clearDepth, bool clearStencil) override;
 
 private:

@@ -1,0 +1,13 @@
+#version 120
+technique Default
+{
+    pass P0
+    {
+        VertexShader = overlay-vs.glsl;
+        PixelShader = copy-ps.glsl;
+        EnableBlending = FALSE;
+        EnableDepthTest = FALSE;
+        EnableDepthMask = FALSE;
+        EnableCulling = FALSE;
+    }
+}
