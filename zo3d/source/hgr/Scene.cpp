@@ -350,8 +350,11 @@ void Scene::readLines(Loading& load) {
 
 void Scene::readPlainNodes(Loading& load) {
     const int nodes = load.count("node", NODE_BYTES);
-    for (int i = 0; i < nodes; ++i)
-        readNode(*load.in, new Node, load.parents, load.names, load.nodes);
+    for (int i = 0; i < nodes; ++i) {
+        // Held before the read, so a short record frees it.
+        lang::Ptr<Node> node = new Node;
+        readNode(*load.in, node, load.parents, load.names, load.nodes);
+    }
 }
 
 void Scene::readAnimations(Loading& load) {

@@ -842,6 +842,7 @@ TEST(HgrSceneFile, MalformedFiles) {
         {animations + 6, "x", file + "Transform animation (xox) does not match node name (box)."},
         {good.find(be32(0x12345609)) + 4, be32(-1), stream + "Invalid user property set size (-1)."},
         {good.size() - 3, "", eof, false}, // cut short
+        {good.find("root2") + 20, "", eof, false}, // inside a plain node
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
