@@ -1,12 +1,15 @@
 #include <sys/MainLoop.h>
 
 #include "Dispatcher.h"
+#include "DisplayConnection.h"
 #include "InputTranslation.h"
 #include "Video.h"
+#include "Wakeup.h"
 
 #include <sys/Window.h>
 
 #include <atomic>
+#include <csignal>
 
 namespace sys {
 
@@ -14,19 +17,40 @@ namespace {
 
 std::atomic<bool> s_terminateRequested{false};
 std::atomic<int> s_status{0};
-std::atomic<bool> s_wakePending{false};
-std::atomic<Uint32> s_wakeEvent{0};
+volatile std::sig_atomic_t s_signalled = 0;
 
-// One SDL event wakes the loop however many calls are queued, so a full SDL
-// queue loses none of them: the loop then has events and drains the calls after each.
-void wakeLoop() {
-    if (s_wakePending.exchange(true))
-        return;
-    SDL_Event e = {};
-    e.type = s_wakeEvent;
-    if (SDL_PushEvent(&e) != 1)
-        s_wakePending = false;
+Wakeup& wakeup() {
+    static Wakeup w;
+    return w;
 }
+
+void onSignal(int) {
+    s_signalled = 1;
+    wakeup().wake();
+}
+
+// SIGINT and SIGTERM end the loop through its own wake-up: a signal caught by
+// another thread would not interrupt the main thread's wait.
+class SignalScope {
+public:
+    SignalScope() {
+        struct sigaction action = {};
+        action.sa_handler = &onSignal;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 2; ++i)
+            sigaction(SIGNALS[i], &action, &m_previous[i]);
+    }
+    ~SignalScope() {
+        for (int i = 0; i < 2; ++i)
+            sigaction(SIGNALS[i], &m_previous[i], nullptr);
+    }
+    SignalScope(const SignalScope&) = delete;
+    SignalScope& operator=(const SignalScope&) = delete;
+
+private:
+    static constexpr int SIGNALS[2] = {SIGINT, SIGTERM};
+    struct sigaction m_previous[2];
+};
 
 Dispatcher& dispatcher() {
     static Dispatcher d(wakeLoop);
@@ -81,12 +105,16 @@ void handleEvent(const SDL_Event& in, const Hooks& hooks, ActivationFilter& acti
 
 } // namespace
 
+void wakeLoop() {
+    wakeup().wake();
+}
+
 int run(const Hooks& hooks) {
     startVideo();
-    if (s_wakeEvent == 0)
-        s_wakeEvent = SDL_RegisterEvents(1);
     s_terminateRequested = false;
     s_status = 0;
+    s_signalled = 0;
+    wakeup();
     Dispatcher& d = dispatcher();
     d.open();
     Dispatcher::Scope scope(&d);
@@ -100,15 +128,20 @@ int run(const Hooks& hooks) {
             stopVideo();
         }
     } teardown{d};
+    // Restored before the video stops: SDL then drops its own handlers.
+    SignalScope signals;
 
     if (hooks.launch)
         hooks.launch();
     ActivationFilter activation;
     while (!s_terminateRequested) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e))
+        if (SDL_PollEvent(&e))
             handleEvent(e, hooks, activation);
-        s_wakePending = false;
+        else
+            wakeup().wait(displaySocket());
+        if (s_signalled)
+            requestTerminate();
         d.runQueued();
     }
     if (hooks.terminate)

@@ -17,6 +17,8 @@ void refreshDrawableSize();
 void notePointer(int x, int y);
 /** Shows the arrow where the resize handle is drawn and nothing elsewhere; main thread. */
 void updateCursor(int x, int y);
+/** Makes the main loop look at its display and its queue again; any thread. */
+void wakeLoop();
 /** Stops the frame driver if it was made. */
 void stopFrameDriver();
 /** Shuts the video down; the window is closed. */

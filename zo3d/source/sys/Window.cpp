@@ -1,5 +1,6 @@
 #include <sys/Window.h>
 
+#include "DisplayConnection.h"
 #include "InputTranslation.h"
 #include "Video.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -78,6 +80,12 @@ void startVideo() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw lang::Exception(lang::Format("Cannot start the video: {0}", SDL_GetError()));
+    // The main loop sleeps on the X connection.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        const lang::String driver = SDL_GetCurrentVideoDriver();
+        SDL_Quit();
+        throw lang::Exception(lang::Format("Cannot start the video: X11 is needed, not {0}", driver));
+    }
     SDL_StopTextInput();
     // Held until the video stops, so closing a window does not unload the
     // driver, which the next window would load again.
@@ -113,6 +121,7 @@ void openWindow(const lang::String& title, const WindowRect& rect, const GLAttri
     }
     s_window.window = window;
     s_window.context = context;
+    attachDisplay(window);
     s_window.fullScreen = false;
     // Creation made the context current here; the context lock decides from now on.
     s_window.swapInterval = SDL_GL_SetSwapInterval(1) == 0;
@@ -125,6 +134,7 @@ void closeWindow() {
     if (!s_window.window)
         return;
     SDL_GL_DeleteContext(s_window.context);
+    attachDisplay(nullptr);
     SDL_DestroyWindow(s_window.window);
     s_window = WindowState();
 }
@@ -225,6 +235,10 @@ void unlockContext() {
     if (--t_contextDepth == 0) {
         SDL_GL_MakeCurrent(s_window.window, nullptr);
         s_contextOwner = std::thread::id();
+        // Every hand-over syncs with the X server: events read off the socket
+        // here would wait unseen while the main loop sleeps on it.
+        if (displayHasQueuedEvents())
+            wakeLoop();
     }
     s_contextMutex.unlock();
 }

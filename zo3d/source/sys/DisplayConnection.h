@@ -1,0 +1,21 @@
+#ifndef SYS_DISPLAYCONNECTION_H
+#define SYS_DISPLAYCONNECTION_H
+
+#include <SDL.h>
+
+namespace sys {
+
+/** Takes the X connection of window (null: none) for the functions below; main thread. */
+void attachDisplay(SDL_Window* window);
+/** The attached connection's socket, or -1. */
+int displaySocket();
+/**
+ * Whether the attached connection holds events already read off its socket.
+ * Any thread: a thread that talked to the X server may have read them, and
+ * then the main loop sleeping on the socket does not see them.
+ */
+bool displayHasQueuedEvents();
+
+} // namespace sys
+
+#endif
