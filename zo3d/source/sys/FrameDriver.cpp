@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <pthread.h>
 
 namespace sys {
 
@@ -118,6 +119,8 @@ void FrameDriver::reap() {
 }
 
 void FrameDriver::loop() {
+    // Named, so a look at the process tells it from the threads of the GL driver.
+    pthread_setname_np(pthread_self(), "frames");
     std::unique_lock<std::mutex> lock(m_mutex);
     m_threadId = std::this_thread::get_id();
     int64_t deadline = nowMicros();

@@ -227,11 +227,9 @@ set-fullscreen)
   start_probe -windowed -fullscreen-frame 60
   find_window
   xdotool windowactivate --sync "$wid"
-  wait_for_line '^frame 20 frame$'
-  threads_before=$(ls "/proc/$pid/task" | wc -l)
   wait_for_line '^frame 120 frame$'
-  threads_after=$(ls "/proc/$pid/task" | wc -l)
-  expect_eq "$threads_after" "$threads_before" "threads after two full-screen requests"
+  # The driver's own threads come and go (Mesa adds compiler threads when it needs them): count the frame threads.
+  expect_eq "$(cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -cx frames)" 1 "frame threads after two full-screen requests"
   expect_eq "$(size_of "$wid")" 1280x1024 "full screen"
   finish
   ;;
