@@ -1,4 +1,7 @@
-// The update server's reply parse beside a plain std::string split of the same bytes.
+// A game application's frame beside the script host's update and draw alone (the cost of the
+// key tables, zoom and gestures); the update server's reply parse beside a std::string split.
+#include "../source/tests/support/GameAppWorld.h"
+
 #include <UpdateCheck.h>
 
 #include <benchmark/benchmark.h>
@@ -7,6 +10,35 @@
 #include <vector>
 
 namespace {
+
+/** A started application over game logic with empty callbacks, drawing on a null context that only counts. */
+struct EmptyGame {
+    GameAppWorld world{"empty"};
+    lang::Ptr<NullContext> context = new NullContext();
+
+    EmptyGame() {
+        context->setLogging(false);
+        world.target = context;
+        world.start();
+    }
+};
+
+void GameAppFrame(benchmark::State& state) {
+    EmptyGame game;
+    for (auto _ : state)
+        game.world.frame();
+}
+BENCHMARK(GameAppFrame);
+
+void HostUpdateAndDraw(benchmark::State& state) {
+    EmptyGame game;
+    GameLua* host = game.world.app->getGameLua();
+    for (auto _ : state) {
+        host->update(1.0f / 60.0f);
+        host->draw();
+    }
+}
+BENCHMARK(HostUpdateAndDraw);
 
 /** A well-formed 4096-byte reply of 1004 parts: 250 groups of four, then status, latest, url and padding. */
 std::string replyBody() {

@@ -1,0 +1,1 @@
+withoutAudio = true

@@ -1,0 +1,1 @@
+settings.volume = 0.4
