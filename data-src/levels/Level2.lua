@@ -1,0 +1,49 @@
+-- Level 2: stone and glass, a sign swinging on its hinge, a weight on a rope and a rolling log.
+filename = "Level2.lua"
+theme = "THEME_STONE"
+camera = {x = 0, bottom = 124}
+slingshot = {x = 8, y = -5.5}
+birds = {"BIRD_RED", "BIRD_HEAVY", "BIRD_RED"}
+limits = {minX = -20, minY = -200, maxX = 120, maxY = 20}
+themeSprites = {
+    {id = "sun", sprite = "SUN", x = 1000, y = -820, layer = 0, scale = 0.8}
+}
+world = {
+    stoneL = {name = "stoneL", definition = "STONE_4X1", x = 40.5, y = -2, angle = 1.5707964},
+    stoneR = {name = "stoneR", definition = "STONE_4X1", x = 45.5, y = -2, angle = 1.5707964},
+    pig1 = {name = "pig1", definition = "PIG", x = 43, y = -1, angle = 0},
+    slab = {name = "slab", definition = "STONE_8X1", x = 43, y = -4.5, angle = 0},
+    glassTop = {name = "glassTop", definition = "GLASS_2X2", x = 43, y = -6, angle = 0},
+    glassL = {name = "glassL", definition = "GLASS_1X1", x = 40, y = -5.5, angle = 0},
+    glassR = {name = "glassR", definition = "GLASS_1X1", x = 46, y = -5.5, angle = 0},
+    signPost = {name = "signPost", definition = "STATIC_2X2", x = 30, y = -16, angle = 0},
+    sign = {name = "sign", definition = "SIGN", x = 30, y = -12, angle = 0, awake = true},
+    ropeAnchor = {name = "ropeAnchor", definition = "STATIC_2X2", x = 52, y = -22, angle = 0},
+    link1 = {name = "link1", definition = "ROPE_LINK", x = 52, y = -20.5, angle = 0, awake = true},
+    link2 = {name = "link2", definition = "ROPE_LINK", x = 52, y = -19.5, angle = 0, awake = true},
+    link3 = {name = "link3", definition = "ROPE_LINK", x = 52, y = -18.5, angle = 0, awake = true},
+    link4 = {name = "link4", definition = "ROPE_LINK", x = 52, y = -17.5, angle = 0, awake = true},
+    weight = {name = "weight", definition = "STONE_2X2", x = 52, y = -16, angle = 0, awake = true},
+    pig2 = {name = "pig2", definition = "PIG_SMALL", x = 52, y = -0.75, angle = 0},
+    log = {name = "log", definition = "WOOD_CIRCLE", x = 16, y = -1, angle = 0, awake = true}
+}
+joints = {
+    {type = 3, name = "signHinge", end1 = "signPost", end2 = "sign", x1 = 0, y1 = 1, limit = true,
+     lowerLimit = -0.7, upperLimit = 0.7},
+    {type = 5, name = "signLink", end1 = "sign", end2 = "glassTop", destroyTimer = 1.5}
+}
+ropes = {
+    {
+        {type = 1, name = "rope1", end1 = "ropeAnchor", end2 = "link1", frequency = 8, dampingRatio = 0.7},
+        {type = 1, name = "rope2", end1 = "link1", end2 = "link2", frequency = 8, dampingRatio = 0.7},
+        {type = 1, name = "rope3", end1 = "link2", end2 = "link3", frequency = 8, dampingRatio = 0.7},
+        {type = 1, name = "rope4", end1 = "link3", end2 = "link4", frequency = 8, dampingRatio = 0.7},
+        {type = 1, name = "rope5", end1 = "link4", end2 = "weight", frequency = 8, dampingRatio = 0.7}
+    }
+}
+chains = {
+    {object = "sign", joint = "signHinge", points = {{-1.2, -1}, {1.2, -1}}}
+}
+pushes = {
+    {object = "log", fx = 30, fy = 0, time = 3, spin = 4}
+}

@@ -1,0 +1,2 @@
+-- No hazard blocks.
+hazardBlocks = {}

@@ -1,0 +1,2 @@
+-- No static blocks that break.
+staticFragileBlocks = {}

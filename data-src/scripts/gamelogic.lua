@@ -1,0 +1,698 @@
+-- The game: start-up assets, the level flow, the slingshot, scoring and what each frame draws.
+-- Positions are physics units (20 drawing units each); the camera works in drawing units.
+
+-- The host table is this script's whole environment: Lua's own library comes through _G.
+local pairs, ipairs, type, math, string, table = _G.pairs, _G.ipairs, _G.type, _G.math, _G.string, _G.table
+
+local TEXTS = "TEXTS_BASIC"
+local UNIT = 20
+local SOUNDS = {"wood_rolling", "rock_rolling", "light_rolling", "launch", "wood_hit", "stone_hit", "glass_hit",
+                "pig_pop", "level_won"}
+-- Mixer tracks: hits share one, the level's jingles another.
+local HIT_TRACK, JINGLE_TRACK = 1, 3
+
+game = {state = "start", zoom = 1, time = 0, levelTime = 0, stateTime = 0, soundTimes = {}, cutLinks = {}}
+
+function createStartUpAssets()
+    res.createAudioOutput(1, 16, 22050)
+    res.createSpriteSheet(imagePath .. "/game.zo3d")
+    res.createCompoSpriteSet(imagePath .. "/game_compo.zo3d")
+    res.createSpriteSheet(imagePath .. "/stone_texture.zo3d")
+    res.createBitmapFont(fontPath .. "/DejaVuSans-24.zo3d")
+    res.createBitmapFont(fontPath .. "/DejaVuSans-40.zo3d")
+    res.useFont("DejaVuSans-24")
+    res.createTextGroupSet(localizationPath .. "/TEXTS_BASIC.zo3d")
+    for _, name in ipairs(SOUNDS) do
+        res.createAudio(audioPath .. "/" .. name .. ".wav", name, false)
+    end
+end
+
+function updateValues()
+    if type(settings.lastScore) ~= "number" then
+        settings.lastScore = 0
+    end
+    game.previousScore = settings.lastScore
+    -- A fresh world per level: the same shot plays the same way every time.
+    setGameParameters({deterministicPhysics = true})
+end
+
+local function text(id, key, value)
+    local s = res.getString(TEXTS, id)
+    if key then
+        s = string.gsub(s, key, value)
+    end
+    return s
+end
+
+local function playSound(name, volume, track)
+    local last = game.soundTimes[name]
+    if last and game.time - last < 0.1 then
+        return
+    end
+    game.soundTimes[name] = game.time
+    res.playAudio(name, volume, false, track)
+end
+
+local function currentScore()
+    return scoreTable.blocks.score + pigScore * game.pigsPopped
+end
+
+-- The camera: scale by the screen height, the ground line fixed on the screen while zooming.
+local function view()
+    local scale = screenHeight / 1024 * game.zoom
+    return scale, game.level.camera.x, game.level.camera.bottom - 1024 / game.zoom
+end
+
+local function cursorInWorld()
+    local scale, left, top = view()
+    return ((cursor.x or 0) / scale + left) / UNIT, ((cursor.y or 0) / scale + top) / UNIT
+end
+
+local function createObject(name, def, x, y, angle)
+    local material = blockTable.materials[def.material] or {}
+    local density = def.density or material.density or 1
+    if def.static then
+        density = 0
+    end
+    local friction = def.friction or material.friction or 0.5
+    local restitution = def.restitution or material.restitution or 0.1
+    local collision = def.collision ~= false
+    local bird = def.bird == true
+    if def.type == "circle" then
+        createCircle(name, def.sprite, x, y, def.radius, density, friction, restitution, collision, bird, def.z)
+    elseif def.type == "polygon" then
+        clearVertices()
+        for _, v in ipairs(def.vertices) do
+            addVertex(v[1], v[2])
+        end
+        createPolygon(name, def.sprite, x, y, def.width, def.height, density, friction, restitution, collision, bird,
+                      def.z)
+    else
+        createBox(name, def.sprite, x, y, def.width, def.height, density, friction, restitution, collision, bird, def.z)
+    end
+    local record = objects.world[name]
+    record.definition = def.definition
+    record.material = def.material
+    record.strength = def.strength
+    record.defence = def.defence
+    record.damageFactors = def.damageFactors
+    record.useLegacyCollisionPath = def.useLegacyCollisionPath
+    record.isPig = def.pig
+    if def.material then
+        setMaterial(name, def.material)
+    end
+    for parameter, value in pairs(def.parameters or {}) do
+        setObjectParameter(name, parameter, value)
+    end
+    if angle and angle ~= 0 then
+        setRotation(name, angle)
+    end
+    if def.texture then
+        setTexture(name, def.texture)
+    end
+    return record
+end
+
+local function prepareBird()
+    game.birdIndex = game.birdIndex + 1
+    local name = "bird" .. game.birdIndex
+    local sling = game.level.slingshot
+    createObject(name, blockTable.blocks[game.level.birds[game.birdIndex]], sling.x, sling.y, 0)
+    -- Held still on the slingshot until it is launched.
+    setObjectParameter(name, 2, 0)
+    game.bird = name
+    game.state = "aim"
+end
+
+local function startLevel(index)
+    game.levelIndex = index
+    game.pigs = 0
+    game.pigsPopped = 0
+    game.birdIndex = 0
+    game.levelTime = 0
+    game.stateTime = 0
+    game.cutLinks = {}
+    game.lastScore = -1
+    setPhysicsEnabled(false)
+    clearParticlesNative()
+    objects.world = {}
+    objects.joints = {}
+    deadBlocks = {}
+    scoreTable = {blocks = {score = 0}}
+    loadLevel(levelList[index])
+    local level = loadedObjects
+    game.level = level
+    print("Starting " .. level.filename .. "\n")
+
+    setTheme(level.theme)
+    game.theme = blockTable.themes[level.theme]
+    local sky = game.theme.skyColor
+    setBGColor(sky.r, sky.g, sky.b)
+    for _, s in ipairs(level.themeSprites or {}) do
+        createThemeSprite(s.id, s.sprite, s.x, s.y, s.scale or 1, s.scale or 1, 0, s.layer, s.rotationSpeed or 0,
+                          s.mirrored == true)
+    end
+    for _, cloud in ipairs(level.clouds or {}) do
+        createThemeSprite(cloud.id, cloud.sprite, cloud.x, cloud.y, 1, 1, 0, cloud.layer, 0, false)
+    end
+
+    local limits = level.limits
+    setLevelLimits(limits.minX, limits.minY, limits.maxX, limits.maxY)
+    setParticleSystemLimits(limits.minX * UNIT, limits.maxX * UNIT)
+
+    local ground = blockTable.blocks.Ground
+    createBox("ground", ground.sprite, 50, 5, 200, 10, 0, 0.9, 0, true, false, 0)
+    objects.world.ground.material = ground.material
+    setMaterial("ground", ground.material)
+
+    local names = {}
+    for name in pairs(level.world) do
+        names[#names + 1] = name
+    end
+    table.sort(names)
+    for _, name in ipairs(names) do
+        local o = level.world[name]
+        local def = blockTable.blocks[o.definition]
+        local record = createObject(name, def, o.x, o.y, o.angle)
+        if def.pig then
+            game.pigs = game.pigs + 1
+        end
+        -- Towers stand still until something hits them.
+        if not def.static and not o.awake then
+            setSleeping(name, true)
+        end
+        record.awake = o.awake
+    end
+    for _, joint in ipairs(level.joints or {}) do
+        createJoint(joint)
+    end
+    for _, rope in ipairs(level.ropes or {}) do
+        createJoints(rope)
+    end
+    for _, push in ipairs(level.pushes or {}) do
+        setAngularVelocity(push.object, push.spin)
+    end
+
+    clipText(TEXTS, "LEVEL_" .. index .. "_TEXT", 440)
+    game.intro = clippedText.lines
+    prepareBird()
+    setPhysicsEnabled(true)
+    setGameOn(true)
+end
+
+local function startGame()
+    -- The application turns smooth zooming on after start-up: the wheel steps "zoomLevel" directly here.
+    enableSmoothZooming(false)
+    setIsMultitouchMouseWheelSimulationEnabled(true)
+    setMaxWorldScale(4)
+    setPhysicsSimulationScale(1)
+    -- The slingshot needs the cursor's absolute position, which a captured mouse does not report.
+    captureMouse(false)
+    game.clickTouches = doesMouseClickSetsTouchCount()
+    requestLatestVersionNumber()
+    checkForUpdates()
+    setMenuParticlesScale(1)
+    enableInGameParticlesNative(true)
+    startLevel(1)
+end
+
+local function launch(pullX, pullY)
+    local name = game.bird
+    local record = objects.world[name]
+    local vx, vy = -pullX * launchFactor, -pullY * launchFactor
+    setObjectParameter(name, 2, 1)
+    setRotation(name, 0)
+    if record.useLegacyCollisionPath then
+        setVelocity(name, vx, vy)
+    else
+        applyImpulse(name, vx * record.mass, vy * record.mass, record.x, record.y)
+    end
+    playSound("launch", 1, JINGLE_TRACK)
+    startNewTrajectory()
+    game.state = "fly"
+    game.stateTime = 0
+    game.trailTime = 0
+    game.stillTime = 0
+    game.birdHit = false
+end
+
+local function updateAim()
+    if isMouseCaptured() then
+        captureMouse(false)
+    end
+    if not keyPressed.LBUTTON then
+        return
+    end
+    local x, y = cursorInWorld()
+    local scale = view()
+    local reach = pickRadius / (UNIT * scale)
+    for _, name in ipairs(getIntersectingObjects({x = x, y = y, left = -reach, right = reach, down = -reach, up = reach})) do
+        if name == game.bird then
+            local lx, ly = getLocalPoint(name, x, y)
+            if math.sqrt(lx * lx + ly * ly) <= reach then
+                game.state = "drag"
+                game.pullX, game.pullY = 0, 0
+            end
+        end
+    end
+end
+
+local function updateDrag()
+    local sling = game.level.slingshot
+    local x, y = cursorInWorld()
+    local px, py = x - sling.x, y - sling.y
+    local length = math.sqrt(px * px + py * py)
+    if length > maxPull then
+        px, py = px * maxPull / length, py * maxPull / length
+        length = maxPull
+    end
+    game.pullX, game.pullY = px, py
+    setPosition(game.bird, sling.x + px, sling.y + py)
+    -- Something movable in the first stretch of the shot turns the band red.
+    local hits = getRayCastedObjects({x1 = sling.x + px, y1 = sling.y + py, x2 = sling.x - 3 * px, y2 = sling.y - 3 * py})
+    game.aimBlocked = #hits > 0
+    if keyReleased.LBUTTON then
+        if length >= 0.5 then
+            launch(px, py)
+        else
+            setPosition(game.bird, sling.x, sling.y)
+            game.state = "aim"
+        end
+    end
+end
+
+local function updateFlight(dt)
+    local record = objects.world[game.bird]
+    game.trailTime = game.trailTime + dt
+    if not game.birdHit and game.trailTime >= 0.05 then
+        addToTrajectory(1, record.x * UNIT, record.y * UNIT)
+        game.trailTime = 0
+    end
+    if getVelocity(game.bird) < 0.5 then
+        game.stillTime = game.stillTime + dt
+    else
+        game.stillTime = 0
+    end
+    if record.frozen or game.stillTime > 1 or game.stateTime > 10 then
+        setSprite(game.bird, "BIRD_SPECIAL")
+        particles.addParticles("smokePuff", 4, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, true)
+        game.state = "vanish"
+        game.stateTime = 0
+    end
+end
+
+local function finishBird()
+    removeObject(game.bird)
+    objects.world[game.bird] = nil
+    if game.pigs > 0 and game.birdIndex < #game.level.birds then
+        prepareBird()
+    else
+        game.state = "wait"
+        game.stateTime = 0
+    end
+end
+
+local function enterWon()
+    game.state = "won"
+    local score = currentScore()
+    local key = "Level" .. game.levelIndex
+    game.stars = 0
+    for _, limit in ipairs(starTable[key]) do
+        if score >= limit then
+            game.stars = game.stars + 1
+        end
+    end
+    if type(highscores[key]) ~= "number" or highscores[key] < score then
+        highscores[key] = score
+    end
+    saveLuaFile("highscores.lua", "highscores", true)
+    playSound("level_won", 1, JINGLE_TRACK)
+    for _, s in ipairs(game.level.themeSprites or {}) do
+        if s.id == "sun" then
+            setThemeSprite("sun", "STAR_FULL", s.layer)
+        end
+    end
+    setGameOn(false)
+    setPhysicsEnabled(false)
+    clearParticlesNative()
+    particles.addParticles("stars", 30, screenWidth / 2, screenHeight / 2, screenWidth / 3, 40, 0, false, true)
+end
+
+local function enterFailed()
+    game.state = "failed"
+    setGameOn(false)
+end
+
+local function clicked()
+    return keyPressed.LBUTTON or (game.clickTouches and touchcount > 0)
+end
+
+local function updateResult(dt)
+    updateMenuParticlesNative(dt)
+    if game.stateTime < 0.5 then
+        return
+    end
+    if game.state == "won" and clicked() then
+        startLevel(game.levelIndex % #levelList + 1)
+    elseif game.state == "failed" and (clicked() or keyPressed.R) then
+        startLevel(game.levelIndex)
+    end
+end
+
+-- Level scenery and machinery that run while the level plays.
+local function updateLevel(dt)
+    local level = game.level
+    for _, push in ipairs(level.pushes or {}) do
+        local record = objects.world[push.object]
+        if record and game.levelTime < push.time and getAngularVelocity(push.object) < push.spin then
+            applyForce(push.object, push.fx, push.fy, record.x, record.y)
+        end
+    end
+    for _, start in ipairs(level.motors or {}) do
+        if not start.started and game.levelTime >= start.after then
+            start.started = true
+            setJointParameters({name = start.joint, motorSpeed = start.motorSpeed})
+        end
+    end
+    for name, joint in pairs(objects.joints) do
+        if joint.backAndForth == true then
+            checkJointLimits(name)
+        end
+    end
+    for _, cloud in ipairs(level.clouds or {}) do
+        cloud.x = cloud.x + cloud.speed * dt
+        if cloud.x > cloud.wrapAt then
+            -- Back to the left edge as the other cloud shape.
+            cloud.x = cloud.startX
+            removeThemeSprite(cloud.id, cloud.layer)
+            createThemeSprite(cloud.id, cloud.sprite, cloud.x, cloud.y, 1, 1, 0, cloud.layer, 0, false)
+            cloud.sprite, cloud.other = cloud.other, cloud.sprite
+            setThemeSprite(cloud.id, cloud.sprite, cloud.layer)
+        else
+            modifyThemeSprite(cloud.id, cloud.x, cloud.y, 1, 1, 0, cloud.layer)
+        end
+    end
+    rotateThemeSprites(dt)
+    local ambient = level.ambient
+    if ambient and isPhysicsEnabled() then
+        game.ambientTime = (game.ambientTime or 0) + dt
+        if game.ambientTime >= ambient.every then
+            game.ambientTime = 0
+            particles.addParticles(ambient.type, ambient.count, ambient.x, ambient.y, ambient.width, ambient.height, 0,
+                                   true, false)
+        end
+    end
+end
+
+local function updateCamera()
+    local level = (zoomLevel or 0)
+    if level < -0.5 then
+        level = -0.5
+    elseif level > 1 then
+        level = 1
+    end
+    zoomLevel = level
+    game.zoom = 1 + level
+    local scale, left, top = view()
+    setWorldScale(scale)
+    setTopLeft(left, top)
+end
+
+local function handleKeys()
+    if keyPressed.ESCAPE then
+        requestExit()
+    end
+    if keyPressed.F then
+        setFullScreenMode(not isInFullScreenMode())
+    end
+end
+
+function update(dt)
+    game.time = game.time + dt
+    if game.state == "start" then
+        startGame()
+    end
+    handleKeys()
+    updateCamera()
+    game.levelTime = game.levelTime + dt
+    game.stateTime = game.stateTime + dt
+    local state = game.state
+    if state == "aim" then
+        updateAim()
+    elseif state == "drag" then
+        updateDrag()
+    elseif state == "fly" then
+        updateFlight(dt)
+    elseif state == "vanish" and game.stateTime >= 0.5 then
+        finishBird()
+    elseif state == "won" or state == "failed" then
+        updateResult(dt)
+    end
+    if game.state ~= "won" and game.state ~= "failed" then
+        updateLevel(dt)
+        if game.pigs == 0 then
+            game.winTime = (game.winTime or 0) + dt
+            if game.winTime > 1.5 then
+                game.winTime = 0
+                enterWon()
+            end
+        elseif game.state == "wait" and game.stateTime > 1 and not hasMovingObjects then
+            enterFailed()
+        end
+    end
+    local score = currentScore()
+    if score ~= game.lastScore then
+        game.lastScore = score
+        settings.lastScore = score
+    end
+end
+
+-- Destroyed objects leave the world here, after the physics step; they stay listed in deadBlocks.
+function removeBlocks()
+    for _, link in ipairs(game.cutLinks) do
+        local below = {}
+        for name, joint in pairs(objects.joints) do
+            if joint.type == 1 and joint.end1 == link then
+                below[#below + 1] = name
+            end
+        end
+        for _, name in ipairs(below) do
+            destroyJoint(name)
+        end
+    end
+    game.cutLinks = {}
+    for name, record in pairs(deadBlocks) do
+        if not record.removed and objects.world[name] then
+            record.removed = true
+            local material = blockTable.materials[record.material] or {}
+            if material.particle then
+                particles.addParticles(material.particle, 8, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, false)
+            end
+            removeJointsFromObject(name)
+            removeObject(name)
+            objects.world[name] = nil
+            if record.isPig then
+                game.pigs = game.pigs - 1
+                game.pigsPopped = game.pigsPopped + 1
+                playSound("pig_pop", 1, HIT_TRACK)
+            end
+        end
+    end
+end
+
+local function hitSound(name, strength)
+    local record = objects.world[name]
+    local material = record and blockTable.materials[record.material]
+    if material and material.hitSound then
+        playSound(material.hitSound, math.min(1, strength / 10), HIT_TRACK)
+    end
+end
+
+function birdCollision(bird, other, damage, value)
+    local record = objects.world[bird]
+    local target = objects.world[other]
+    if not game.birdHit and bird == game.bird then
+        game.birdHit = true
+        addPuffToTrajectory(1, record.x * UNIT, record.y * UNIT)
+    end
+    if value > 0 then
+        -- The block score counts what the birds break too.
+        scoreTable.blocks.score = scoreTable.blocks.score + 10 * value
+    end
+    if damage > 2 then
+        hitSound(other, damage)
+        local feathers = blockTable.blocks[record.definition].feather
+        particles.addParticles(feathers, 3, record.x * UNIT, record.y * UNIT, 20, 20, 0, false, false)
+    end
+    -- A bird cuts the rope it hits; the joint goes after the physics step.
+    if target and target.definition == "ROPE_LINK" then
+        game.cutLinks[#game.cutLinks + 1] = other
+    end
+end
+
+function blockCollision(a, b, impact, damaged)
+    if impact > 1.5 then
+        hitSound(a, impact)
+    end
+    local record = objects.world[a]
+    if damaged and impact > 4 and record then
+        local material = blockTable.materials[record.material] or {}
+        if material.particle then
+            particles.addParticles(material.particle, 3, record.x * UNIT, record.y * UNIT, 20, 20, 0, false, false)
+        end
+    end
+end
+
+function setAnimationByName(name, animation)
+    local record = objects.world[name]
+    if record then
+        record.animation = animation
+    end
+end
+
+-- Pigs blink slowly and look startled while they move fast.
+function selectObjectAnimation(name, speed, direction, dt)
+    local record = objects.world[name]
+    record.animTimer = record.animTimer + dt
+    if speed > 4 then
+        record.animFrame = 3
+    elseif record.animTimer > 3 then
+        record.animTimer = 0
+        record.animFrame = 2
+    elseif record.animTimer > 0.2 then
+        record.animFrame = 1
+    end
+end
+
+function gamePaused()
+    game.paused = true
+end
+
+function gameResumed()
+    game.paused = false
+end
+
+function latestVersionNumberReceived(version, address)
+    game.newVersion = version
+    game.newVersionAddress = address
+end
+
+function updateAvailable(available)
+    game.updateAvailable = available
+end
+
+local function drawWorld()
+    local scale, left, top = view()
+    if game.theme.layerByLayer then
+        for i = 0, #game.theme.bgLayers - 1 do
+            drawLayer(i)
+        end
+    else
+        drawBackgroundNative()
+    end
+    local sling = game.level.slingshot
+    setRenderState(-left, -top, scale, scale, 0, 0, 0)
+    drawCompoSprite("SLINGSHOT", sling.x * UNIT, 0)
+    drawGameNative()
+    setRenderState(-left, -top, scale, scale, 0, 0, 0)
+    if game.state == "drag" then
+        local bird = objects.world[game.bird]
+        local r, g, b = 80, 40, 20
+        if game.aimBlocked then
+            r, g, b = 200, 30, 30
+        end
+        for _, dx in ipairs({-0.5, 0.5}) do
+            drawLine2D((sling.x + dx) * UNIT, sling.y * UNIT, bird.x * UNIT, bird.y * UNIT, 3, r, g, b, 255)
+        end
+    end
+    for _, chain in ipairs(game.level.chains or {}) do
+        local joint = objects.joints[chain.joint]
+        if joint and objects.world[chain.object] then
+            for _, p in ipairs(chain.points) do
+                local x, y = getWorldPoint(chain.object, p[1], p[2])
+                drawLine2D(joint.x1 * UNIT, joint.y1 * UNIT, x * UNIT, y * UNIT, 2, 60, 60, 60, 255)
+            end
+        end
+    end
+    drawLevelParticlesNative(1)
+    drawLevelParticlesNative(2)
+    drawForegroundNative()
+end
+
+local function drawHud()
+    local width, height = screenWidth, screenHeight
+    setRenderState(0, 0, 1, 1, 0, 0, 0)
+    res.useFont("DejaVuSans-40")
+    res.drawString("", text("TITLE"), 20, 10)
+    res.useFont("DejaVuSans-24")
+    local line = 60
+    local name = text("LEVEL_NAME", "%%N", game.levelIndex)
+    name = string.gsub(name, "%%T", text("LEVEL_" .. game.levelIndex .. "_TITLE"))
+    res.drawString("", name, 20, line)
+    line = line + 30
+    if game.levelTime < 5 then
+        for _, s in ipairs(game.intro) do
+            res.drawString("", s, 20, line)
+            line = line + 28
+        end
+    else
+        res.drawString("", text("LAST_SCORE", "%%S", string.format("%d", game.previousScore)), 20, line)
+        line = line + 30
+    end
+    local left = #game.level.birds - game.birdIndex
+    if game.state == "aim" or game.state == "drag" then
+        left = left + 1
+    end
+    res.drawString("", text("BIRDS_LEFT", "%%S", left), 20, line)
+
+    drawTexturedRect("STONE_TEXTURE", width - 330, 10, width - 10, 100, false)
+    drawRect(0, 0, 0, 0.35, width - 326, 14, width - 14, 96, true)
+    res.drawString("", text("SCORE", "%%S", string.format("%d", currentScore())), width - 24, 20, "TOP", "RIGHT")
+    local best = highscores["Level" .. game.levelIndex]
+    if type(best) == "number" then
+        res.drawString("", text("HIGHSCORE", "%%S", string.format("%d", best)), width - 24, 56, "TOP", "RIGHT")
+    end
+    if game.newVersion then
+        res.drawString("", text("NEW_VERSION", "%%S", game.newVersion), width / 2, height - 40, "TOP", "HCENTER")
+    end
+end
+
+local function drawResult()
+    local width, height = screenWidth, screenHeight
+    drawRect(0, 0, 0, 0.45, 0, 0, width, height, false)
+    res.useFont("DejaVuSans-40")
+    local cx, cy = width / 2, height / 2
+    if game.state == "won" then
+        res.drawString("", text("LEVEL_WON"), cx, cy - 120, "TOP", "HCENTER")
+        for i = 1, 3 do
+            local star = "STAR_EMPTY"
+            if i <= game.stars then
+                star = "STAR_FULL"
+            end
+            res.drawSprite(star, cx + (i - 2) * 60, cy - 30)
+        end
+        res.useFont("DejaVuSans-24")
+        local next = "CLICK_NEXT"
+        if game.levelIndex == #levelList then
+            next = "ALL_DONE"
+        end
+        res.drawSprite("BUTTON", cx, cy + 60)
+        res.drawString("", text(next), cx, cy + 48, "TOP", "HCENTER")
+        drawMenuParticlesNative()
+    else
+        res.drawString("", text("LEVEL_FAILED"), cx, cy - 60, "TOP", "HCENTER")
+        res.useFont("DejaVuSans-24")
+        res.drawSprite("BUTTON", cx, cy + 30)
+        res.drawString("", text("CLICK_RETRY"), cx, cy + 18, "TOP", "HCENTER")
+    end
+end
+
+function draw()
+    drawWorld()
+    drawHud()
+    if game.state == "won" or game.state == "failed" then
+        drawResult()
+    end
+    setRenderState(0, 0, 1, 1, 0, 0, 0)
+    res.drawSprite("TRAIL_WHITE_1", cursor.x or 0, cursor.y or 0)
+end

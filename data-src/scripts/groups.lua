@@ -1,0 +1,2 @@
+-- No block groups beyond the block files' own.
+groups = {}

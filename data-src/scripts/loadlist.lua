@@ -1,0 +1,7 @@
+-- Merged into the script globals at start-up, before the game logic runs.
+levelList = {"levels/Level1", "levels/Level2", "levels/Level3"}
+birdsPerLevel = 3
+pigScore = 5000
+launchFactor = 6
+maxPull = 5
+pickRadius = 60

@@ -1,0 +1,28 @@
+-- Particle types. Speeds in drawing units per second, angles in degrees (y grows downward, so 270 is up).
+particles = {
+    woodChips = {sprites = {"WOOD_CHIP_1", "WOOD_CHIP_2"}, lifeTime = 1.2, minVel = 80, maxVel = 220,
+                 minAngleEmitter = 200, maxAngleEmitter = 340, gravityY = 600, minAngleVel = -6, maxAngleVel = 6,
+                 minScaleBegin = 1, maxScaleBegin = 1.5, minScaleEnd = 0.5, maxScaleEnd = 0.8},
+    stoneChips = {sprites = {"STONE_CHIP_1"}, lifeTime = 1, minVel = 60, maxVel = 180, minAngleEmitter = 200,
+                  maxAngleEmitter = 340, gravityY = 700, minAngleVel = -4, maxAngleVel = 4, minScaleBegin = 1,
+                  maxScaleBegin = 1.4, minScaleEnd = 0.6, maxScaleEnd = 0.9},
+    glassShards = {sprites = {"GLASS_SHARD_1", "GLASS_SHARD_2"}, lifeTime = 1, minVel = 100, maxVel = 260,
+                   minAngleEmitter = 190, maxAngleEmitter = 350, gravityY = 650, minAngleVel = -10, maxAngleVel = 10,
+                   minScaleBegin = 0.8, maxScaleBegin = 1.2, minScaleEnd = 0.3, maxScaleEnd = 0.5},
+    feathersRed = {sprites = {"FEATHER_RED"}, lifeTime = 1.5, minVel = 40, maxVel = 120, minAngleEmitter = 0,
+                   maxAngleEmitter = 360, gravityY = 60, minAngleVel = -3, maxAngleVel = 3, minAngle = 0,
+                   maxAngle = 360, minScaleBegin = 1, maxScaleBegin = 1.2, minScaleEnd = 0.8, maxScaleEnd = 1},
+    feathersYellow = {sprites = {"FEATHER_YELLOW"}, lifeTime = 1.5, minVel = 40, maxVel = 120, minAngleEmitter = 0,
+                      maxAngleEmitter = 360, gravityY = 60, minAngleVel = -3, maxAngleVel = 3, minAngle = 0,
+                      maxAngle = 360, minScaleBegin = 1, maxScaleBegin = 1.2, minScaleEnd = 0.8, maxScaleEnd = 1},
+    smokePuff = {sprites = {"SMOKE_1", "SMOKE_2", "SMOKE_3", "SMOKE_4"}, animation = "lifeTime", lifeTime = 0.8,
+                 minVel = 10, maxVel = 30, minAngleEmitter = 250, maxAngleEmitter = 290, minScaleBegin = 1,
+                 maxScaleBegin = 1.2, minScaleEnd = 1.5, maxScaleEnd = 2, emitAreaScaleX = 0.5,
+                 emitAreaScaleY = 0.5},
+    fireflies = {sprites = {"TRAIL_WHITE_3"}, lifeTime = 4, minVel = 5, maxVel = 20, minAngleEmitter = 0,
+                 maxAngleEmitter = 360, minScaleBegin = 0.4, maxScaleBegin = 0.8, minScaleEnd = 0.1,
+                 maxScaleEnd = 0.3},
+    stars = {sprites = {"STAR_FULL"}, lifeTime = 2.5, minVel = 150, maxVel = 350, minAngleEmitter = 220,
+             maxAngleEmitter = 320, gravityY = 300, minAngleVel = -4, maxAngleVel = 4, minScaleBegin = 0.4,
+             maxScaleBegin = 0.7, minScaleEnd = 0.1, maxScaleEnd = 0.2, ignoreLimits = true}
+}

@@ -1,0 +1,2 @@
+-- No bonus score objects.
+scoreObjects = {}
