@@ -1,13 +1,20 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The folder where test processes log the script functions they call (see
+# source/tests/support/script_coverage.lua).
+set(ZO_SCRIPT_COVERAGE_DIR ${PROJECT_BINARY_DIR}/script-coverage)
+
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [LEAVE_OUT <gtest filter>])
+#             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [LEAVE_OUT <gtest filter>]
+#             [SCRIPT_COVERAGE])
 # One GoogleTest executable; each TEST becomes a CTest test carrying the labels,
 # the environment and the timeout. LEAVE_OUT names the cases that only a CTest
-# test of their own runs (on a display of their own, say).
+# test of their own runs (on a display of their own, say). SCRIPT_COVERAGE makes
+# each test log the script functions it calls for the test ScriptApiCoverage,
+# which runs after them.
 function(zo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "SCRIPT_COVERAGE" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -20,6 +27,10 @@ function(zo_add_test name)
   # cannot pass through it; set them on the discovered tests (listed in
   # ${name}_TESTS) afterwards.
   set(properties)
+  if(ARG_SCRIPT_COVERAGE)
+    list(APPEND ARG_ENVIRONMENT ZO_SCRIPT_COVERAGE_DIR=${ZO_SCRIPT_COVERAGE_DIR})
+    string(APPEND properties " FIXTURES_SETUP script_api_coverage FIXTURES_REQUIRED script_api_coverage_reset")
+  endif()
   if(ARG_LABELS)
     string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
   endif()

@@ -3,6 +3,8 @@
 
 -- The host table is this script's whole environment: Lua's own library comes through _G.
 local pairs, ipairs, type, math, string, table = _G.pairs, _G.ipairs, _G.type, _G.math, _G.string, _G.table
+-- The particle object lives in the interpreter's globals.
+local particles = _G.particles
 
 local TEXTS = "TEXTS_BASIC"
 local UNIT = 20
@@ -118,8 +120,9 @@ local function prepareBird()
     local name = "bird" .. game.birdIndex
     local sling = game.level.slingshot
     createObject(name, blockTable.blocks[game.level.birds[game.birdIndex]], sling.x, sling.y, 0)
-    -- Held still on the slingshot until it is launched.
+    -- Held still on the slingshot, touching nothing, until it is launched.
     setObjectParameter(name, 2, 0)
+    setCollisionEnabled(name, false)
     game.bird = name
     game.state = "aim"
 end
@@ -221,6 +224,7 @@ local function launch(pullX, pullY)
     local record = objects.world[name]
     local vx, vy = -pullX * launchFactor, -pullY * launchFactor
     setObjectParameter(name, 2, 1)
+    setCollisionEnabled(name, true)
     setRotation(name, 0)
     if record.useLegacyCollisionPath then
         setVelocity(name, vx, vy)
@@ -550,12 +554,15 @@ function setAnimationByName(name, animation)
     end
 end
 
--- Pigs blink slowly and look startled while they move fast.
+-- Pigs blink slowly, look startled while they move fast and dizzy while they lie tilted.
 function selectObjectAnimation(name, speed, direction, dt)
     local record = objects.world[name]
     record.animTimer = record.animTimer + dt
+    local tilt = getAngle(name) % (2 * math.pi)
     if speed > 4 then
         record.animFrame = 3
+    elseif tilt > 0.5 and tilt < 2 * math.pi - 0.5 then
+        record.animFrame = 4
     elseif record.animTimer > 3 then
         record.animTimer = 0
         record.animFrame = 2

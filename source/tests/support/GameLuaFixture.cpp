@@ -81,6 +81,8 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
         resources->startAudioOutput();
     }
     host.reset(new GameLua(&app, resources.get(), lua, &context));
+    // Every host the tests build records which script functions it is asked for.
+    run(TempFolder::read(ZO_SCRIPT_COVERAGE_PRELUDE));
     // The core's notes of the per-user files a new folder lacks.
     debug.clear();
 }
