@@ -176,7 +176,7 @@ local function startLevel(index)
     for _, name in ipairs(names) do
         local o = level.world[name]
         local def = blockTable.blocks[o.definition]
-        local record = createObject(name, def, o.x, o.y, o.angle)
+        createObject(name, def, o.x, o.y, o.angle)
         if def.pig then
             game.pigs = game.pigs + 1
         end
@@ -184,7 +184,6 @@ local function startLevel(index)
         if not def.static and not o.awake then
             setSleeping(name, true)
         end
-        record.awake = o.awake
     end
     for _, joint in ipairs(level.joints or {}) do
         createJoint(joint)
@@ -318,6 +317,7 @@ end
 
 local function enterWon()
     game.state = "won"
+    game.stateTime = 0
     local score = currentScore()
     local key = "Level" .. game.levelIndex
     game.stars = 0
@@ -344,6 +344,7 @@ end
 
 local function enterFailed()
     game.state = "failed"
+    game.stateTime = 0
     setGameOn(false)
 end
 

@@ -81,8 +81,10 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
         resources->startAudioOutput();
     }
     host.reset(new GameLua(&app, resources.get(), lua, &context));
-    // Every host the tests build records which script functions it is asked for.
+#ifdef ZO_SCRIPT_COVERAGE_PRELUDE
+    // Every host the tests build records which script functions it is asked for (fuzzers leave it out).
     run(TempFolder::read(ZO_SCRIPT_COVERAGE_PRELUDE));
+#endif
     // The core's notes of the per-user files a new folder lacks.
     debug.clear();
 }
