@@ -87,6 +87,16 @@ public:
         io::AppDataOutputStream::setRootPath(user.path().c_str());
     }
 
+    /** The application over a data folder that already exists (root/data), with a fresh per-user folder. */
+    struct Existing {
+        std::string root;
+    };
+    explicit GameAppWorld(const Existing& existing) {
+        os.dataPath = existing.root;
+        io::AppDataInputStream::setRootPath(user.path().c_str());
+        io::AppDataOutputStream::setRootPath(user.path().c_str());
+    }
+
     ~GameAppWorld() {
         app.reset();
         io::AppDataInputStream::setRootPath("");
