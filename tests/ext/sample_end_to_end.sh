@@ -116,6 +116,8 @@ area="$((tr - tl))x$((tb - tt))+$tl+$tt"
 changed=$(compare -metric AE -fuzz 5% "$work/start.png[$area]" "$work/after.png[$area]" null: 2>&1 || true)
 ((${changed%.*} > 400)) || fail "the tower's area ($area) changed in only $changed pixels"
 
+# The key goes to the focused window: make sure it is the game's.
+timeout 10 xdotool search --name '^zo-game$' windowactivate --sync >/dev/null 2>&1 || true
 timeout 10 xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
