@@ -26,6 +26,15 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& s
     return files;
 }
 
+/** The names of the entries right in folder (files or not), sorted. */
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string output(const TempFolder& t, const std::string& command) {
     const Outcome r = run(t, command, true);
     EXPECT_EQ(0, r.code) << command << "\n" << r.err;
@@ -60,9 +69,19 @@ TEST(SampleDataExt, SoxReadsEverySoundInTheOutputFormat) {
               output(t, "for f in c r b; do soxi -$f" + files + " | sort | uniq -c | awk '{ print $1, $2 }'; done"));
 }
 
-// Lua 5.1 compiles every file; a level also runs, in a fresh table as the game
-// runs it, and names itself.
+// The folders hold exactly the game's scripts and levels. Lua 5.1 compiles every
+// file; a level also runs, in a fresh table as the game runs it, and names itself.
 TEST(SampleDataExt, ScriptsAndLevelsDecryptIntoLua) {
+    const std::vector<std::string> scripts = {
+        "blocks_decorations.lua", "blocks_glass.lua", "blocks_hazard.lua", "blocks_misc.lua",
+        "blocks_static.lua", "blocks_staticfragile.lua", "blocks_stone.lua", "blocks_wood.lua",
+        "damagefactors.lua", "gamelogic.lua", "groups.lua", "levelgoals.lua",
+        "loadlist.lua", "materials.lua", "particles.lua", "pigs.lua",
+        "scoreobjects.lua", "starLimits.lua", "themes.lua", "vozuv.lua"};
+    const std::vector<std::string> levels = {"Level1.lua", "Level2.lua", "Level3.lua"};
+    ASSERT_EQ(scripts, namesIn(ZO_DATA_DIR "/scripts"));
+    ASSERT_EQ(levels, namesIn(ZO_DATA_DIR "/levels"));
+
     TempFolder t;
     t.write("check.lua", "local path, expected = ...\n"
                          "local chunk = assert(loadfile(path))\n"
@@ -72,14 +91,14 @@ TEST(SampleDataExt, ScriptsAndLevelsDecryptIntoLua) {
                          "  chunk()\n"
                          "  assert(level.filename == expected, 'filename is ' .. tostring(level.filename))\n"
                          "end\n");
-    for (const char* folder : {"scripts", "levels"}) {
-        for (const std::string& file : filesIn(std::string(ZO_DATA_DIR "/") + folder, ".lua")) {
-            const std::string expected =
-                std::string(folder) == "levels" ? " '" + fs::path(file).filename().string() + "'" : "";
-            output(t, "'" ZO_CRYPT "' dec --key script '" + file + "' plain.lua && lua5.1 check.lua plain.lua" +
-                          expected);
-        }
-    }
+    const auto check = [&](const std::string& folder, const std::string& name, const std::string& expected) {
+        output(t, "'" ZO_CRYPT "' dec --key script '" ZO_DATA_DIR "/" + folder + "/" + name +
+                      "' plain.lua && lua5.1 check.lua plain.lua" + expected);
+    };
+    for (const std::string& name : scripts)
+        check("scripts", name, "");
+    for (const std::string& name : levels)
+        check("levels", name, " '" + name + "'");
 }
 
 // Pixels of the atlas as ImageMagick reads them: premultiplied colours.
