@@ -10,12 +10,15 @@ trap 'rm -rf "$work"' EXIT
 # The tools' leak check costs half a second a run; other tests cover them.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
+# build NAME ZO3DTOOL ZO_CRYPT
 build() {
-  cmake -S "$source_dir/data-src" -B "$work/$1" -DZO3DTOOL="$zo3dtool" -DZO_CRYPT="$zo_crypt" >"$work/$1.log" 2>&1 &&
+  cmake -S "$source_dir/data-src" -B "$work/$1" -DZO3DTOOL="$2" -DZO_CRYPT="$3" >"$work/$1.log" 2>&1 &&
     cmake --build "$work/$1" >>"$work/$1.log" 2>&1 || { cat "$work/$1.log"; return 1; }
 }
-build one & first=$!
-build two & second=$!
+build one "$zo3dtool" "$zo_crypt" & first=$!
+# The second names the tools relative to the folder it runs in, as a user may.
+(cd "$(dirname "$zo3dtool")" &&
+  build two "$(realpath --relative-to=. "$zo3dtool")" "$(realpath --relative-to=. "$zo_crypt")") & second=$!
 wait $first
 wait $second
 
