@@ -41,12 +41,22 @@ decrypt() { timeout 10 "$zo_crypt" dec --key "$1" "$2" "$3"; }
 
 # Where the waiting bird, the camera and the tower are, from Level 1's own data:
 # the bird's place P and the blocks in physics units, the camera's left and
-# bottom in drawing units (the view is 1024 units high at scale 1).
+# bottom in drawing units (the view is 1024 units high at scale 1); and its
+# theme's sky and ground colours.
 decrypt script "$resources/data/levels/Level1.lua" "$work/level1.lua"
-read -r bird_x bird_y left top tower_left tower_right tower_top < <(timeout 10 lua5.1 - "$work/level1.lua" <<'LUA'
-local level = {}
-local chunk = assert(loadfile((...)))
+decrypt script "$resources/data/scripts/themes.lua" "$work/themes.lua"
+{
+  read -r bird_x bird_y left top tower_left tower_right tower_top
+  read -r sky_colour
+  read -r ground_colour
+} < <(timeout 10 lua5.1 - "$work/level1.lua" "$work/themes.lua" <<'LUA'
+local levelPath, themesPath = ...
+local level, themes = {}, {}
+local chunk = assert(loadfile(levelPath))
 setfenv(chunk, level)
+chunk()
+chunk = assert(loadfile(themesPath))
+setfenv(chunk, themes)
 chunk()
 local l, r, t = math.huge, -math.huge, 0
 for _, object in pairs(level.world) do
@@ -55,6 +65,10 @@ for _, object in pairs(level.world) do
   end
 end
 print(level.slingshot.x, level.slingshot.y, level.camera.x, level.camera.bottom - 1024, l, r, t)
+local theme = themes[level.theme]
+for _, colour in ipairs({theme.skyColor, theme.groundColor}) do
+  print(colour.r, colour.g, colour.b)
+end
 LUA
 )
 # Leaks at exit come with stacks cut short in the system's GL and SDL threads,
@@ -88,17 +102,18 @@ read -r tr tb < <(screen "$tower_right" 0)
 pixel() {
   convert "$work/$1[1x1+$2+$3]" -depth 8 rgb:- | od -An -tu1 | awk '{ print $1, $2, $3 }'
 }
-# near "R G B" "R G B": within 12 per channel (the sky's gradient, blending).
+# near "R G B" "R G B" [LIMIT]: within LIMIT (12) per channel (blending).
 near() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y)
-    for (i = 1; i <= 3; i++) if (x[i] - y[i] > 12 || y[i] - x[i] > 12) exit 1 }'
+  awk -v a="$1" -v b="$2" -v limit="${3:-12}" 'BEGIN { split(a, x); split(b, y)
+    for (i = 1; i <= 3; i++) if (x[i] - y[i] > limit || y[i] - x[i] > limit) exit 1 }'
 }
 deviation=$(convert "$work/start.png" -format '%[fx:standard_deviation]' info:)
 awk "BEGIN { exit !($deviation > 0.05) }" || fail "the level's picture is uniform (deviation $deviation)"
 sky=$(pixel start.png $((width / 2)) 8)
-near "$sky" "110 190 240" || fail "sky colour at ($((width / 2)), 8) is $sky"
+# The sky fades from the theme's colour, a little above the view, to the horizon.
+near "$sky" "$sky_colour" 20 || fail "sky colour at ($((width / 2)), 8) is $sky, not $sky_colour"
 ground=$(pixel start.png $((width / 2)) $((height - 20)))
-near "$ground" "120 80 40" || fail "ground colour at ($((width / 2)), $((height - 20))) is $ground"
+near "$ground" "$ground_colour" || fail "ground colour at ($((width / 2)), $((height - 20))) is $ground, not $ground_colour"
 bird=$(pixel start.png "$bx" "$by")
 near "$bird" "220 40 40" || fail "bird colour at ($bx, $by) is $bird"
 
