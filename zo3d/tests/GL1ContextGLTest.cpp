@@ -8,6 +8,7 @@
 #include <gr/Texture.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl1/GL1_Context.h>
+#include <gr/gl1/GL1_Shader.h>
 #include <gr/gl1/GL1_createContext.h>
 
 #include <math/float3x3.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <string>
 
 using gr::Context;
 using gr::GL1_Context;
@@ -351,4 +353,54 @@ TEST_F(GL1ContextDriver, TwoContextsInARowDrawTheSame) {
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_EQ(convertOutput(dir, fallbackScene(picture), "rgb").size(), frames[1].size());
     EXPECT_LE(largestDifference(convertOutput(dir, fallbackScene(picture), "rgb"), frames[1]), 1);
+}
+
+// Every template's pass twice in a row on a fresh context, one triangle drawn
+// after each: ext/template_passes_apitrace.py compares the calls apitrace
+// records between each pass's marker and "draw" with a list worked out by hand.
+TEST_F(GL1ContextDriver, TracedTemplatePasses) {
+    lang::Ptr<gr::Texture> colour = context->createTexture(4, 4, 0, gr::SurfaceFormat::A8R8G8B8, nullptr, 0);
+    lang::Ptr<gr::Texture> mask = context->createTexture(4, 4, 0, gr::SurfaceFormat::A8R8G8B8, nullptr, 0);
+    gr::VertexFormat format;
+    format.addPosition(gr::VertexFormat::V3_32)
+        .addNormal(gr::VertexFormat::V3_32)
+        .addTextureCoordinate(gr::VertexFormat::V2_32)
+        .addTextureCoordinate(gr::VertexFormat::V2_32);
+    lang::Ptr<gr::Primitive> triangle = context->createPrimitive(gr::Primitive::PRIM_TRIANGLES, format, 3, 0,
+                                                                 gr::Context::USAGE_CLIENTMEMORY);
+    {
+        const math::float4 corners[3] = {{-.5f, .5f, 0, 1}, {.5f, .5f, 0, 1}, {-.5f, -.5f, 0, 1}};
+        const math::float4 normals[3] = {{0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
+        const math::float4 uv[3] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+        gr::ContextObject::Lock lock(triangle, gr::ContextObject::LOCK_WRITE);
+        triangle->setVertexPositions(0, corners, 3);
+        triangle->setVertexNormals(0, normals, 3);
+        triangle->setVertexTextureCoordinates(0, 0, uv, 3);
+        triangle->setVertexTextureCoordinates(0, 1, uv, 3);
+    }
+    // Names the texture objects for the expected list.
+    markTrace(("textures " + std::to_string(colour->glTextureName()) + " " + std::to_string(mask->glTextureName()))
+                  .c_str());
+    for (const lang::Ptr<gr::GL1_Shader>& shaderTemplate : context->shaderTemplates()) {
+        lang::Ptr<gr::Shader> shader = context->createShader(shaderTemplate->name(), 0);
+        shader->setTexture("BASEMAP", colour);
+        shader->setTexture("BASEMAP1", mask);
+        shader->setVector("DIFFUSEC", math::float4(0.25f, 0.5f, 0.75f, 1));
+        shader->setVector("AMBIENTC", math::float4(0.125f, 0.25f, 0.375f, 1));
+        shader->setVector("SPECULARC", math::float4(0.5f, 0.5f, 0.5f, 1));
+        shader->setVector(gr::Shader::LIGHTP0, math::float4(0, 0, 1, 0));
+        shader->setVector(gr::Shader::LIGHTC0, math::float4(1, 0.75f, 0.5f, 1));
+        if (shaderTemplate->name() == "lines-debug")
+            shader->setFloat("LINE_WIDTH", 2);
+        triangle->setShader(shader);
+        for (int pass = 1; pass <= 2; ++pass) {
+            shader->begin();
+            markTrace((std::string(shaderTemplate->name().c_str()) + " " + std::to_string(pass)).c_str());
+            shader->beginPass(0);
+            markTrace("draw");
+            triangle->render();
+            shader->endPass();
+            shader->end();
+        }
+    }
 }

@@ -65,23 +65,17 @@ TEST_F(GLStateDriver, PassStatesReachTheDriver) {
     expectMirrorMatchesDriver(GL_State::sm_current);
 }
 
-// Names the calls that follow in a trace.
-void mark(const char* scenario) {
-    glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1,
-                         scenario);
-}
-
 // The scenarios of the fake OpenGL tests on the real driver, checked under apitrace by ext/gl_state_apitrace.py.
 TEST_F(GLStateDriver, TracedScenarios) {
     GL_State source;
     source.parse("BlendFuncSrc", "SRC_ALPHA");
-    mark("source-only pass");
+    markTrace("source-only pass");
     source.begin(false);
-    mark("equal pass");
+    markTrace("equal pass");
     GL_State(source).begin(false);
-    mark("forced pass");
+    markTrace("forced pass");
     GL_State().begin(true);
-    mark("end");
+    markTrace("end");
     expectMirrorMatchesDriver(GL_State::sm_current);
 }
 

@@ -36,6 +36,12 @@ void GLErrorScope::report(const char* message) {
         ADD_FAILURE() << "OpenGL error: " << message;
 }
 
+void markTrace(const char* text) {
+    if (glDebugMessageInsert) // a driver without debug messages leaves the trace unmarked
+        glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0, GL_DEBUG_SEVERITY_NOTIFICATION, -1,
+                             text);
+}
+
 void GLFixture::SetUp() {
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "no display: run the gl tests through tools/test, or under xvfb-run -a";
     try {

@@ -52,6 +52,9 @@ protected:
     bool fixedFunction() const override { return true; }
 };
 
+/** Names the calls that follow in an apitrace dump (a debug marker message, which apitrace records). */
+void markTrace(const char* text);
+
 /** While it exists, OpenGL errors are counted instead of failing the test. */
 class GLErrorScope {
 public:
