@@ -67,6 +67,15 @@ struct QuadSetup {
     float front;
     const float3x4* view;
 
+    /**
+     * The turn of a camera-facing sprite. The view angle keeps a WORLDUP
+     * sprite upright with y growing downwards; where y grows upwards it
+     * turns the other way.
+     */
+    float turn(const ParticleSystem::Particle& p, bool yDown) const {
+        return yDown ? p.rotation + viewAngle : p.rotation - viewAngle;
+    }
+
     /** The particle in camera space, or false when it lies before the near plane. */
     bool inView(const float3& world, float3* camera) const {
         *camera = view->transform(world);
@@ -207,7 +216,7 @@ int writeScreenQuads(const ParticleSystem& system, gr::Primitive* primitive, con
             const float4 m = projection * float4(v, 1) * iw;
             float2 u, w, c;
             if (p.elasticity == 0) {
-                sides(qh.x * iw * screen.xs, p.rotation + q.viewAngle, &u, &w);
+                sides(qh.x * iw * screen.xs, q.turn(p, screen.pixels), &u, &w);
                 if (!screen.pixels) {
                     u = float2(u.x / screen.xs, u.y / screen.ys);
                     w = float2(w.x / screen.xs, w.y / screen.ys);
@@ -582,9 +591,9 @@ void ParticleSystem::renderN3D(gr::Context* context, Camera* camera) {
                 const float h = p.size * 0.5f;
                 float3 k[4];
                 if (p.elasticity == 0) {
-                    const float a = p.rotation + q.viewAngle;
                     float3 r, up;
                     if (d.particleAlignedToUserNormal) {
+                        const float a = p.rotation + q.viewAngle;
                         float3x3 basis = p.basis;
                         if (a != 0)
                             basis = float3x3(basis.getColumn(2), a) * basis;
@@ -592,7 +601,7 @@ void ParticleSystem::renderN3D(gr::Context* context, Camera* camera) {
                         up = q.view->rotate(basis.getColumn(1)) * h;
                     } else {
                         float2 u, w;
-                        sides(h, a, &u, &w);
+                        sides(h, q.turn(p, false), &u, &w);
                         r = float3(u, 0);
                         up = float3(w, 0);
                     }

@@ -104,6 +104,8 @@ public:
     /** The first pooled primitive of that type and format that is large enough, else a new one. */
     gr::Primitive* getDynamicPrimitive(gr::Primitive::PrimType type, const gr::VertexFormat& format, int vertices,
                                        int indices) override;
+    /** The primitives getDynamicPrimitive pooled, in order. */
+    const std::vector<lang::Ptr<FakePrimitive>>& dynamicPrimitives() const { return m_dynamicPrimitives; }
 
     const gr::Rect& viewport() const override { return viewportRect; }
     float time() const override { return timeValue; }
