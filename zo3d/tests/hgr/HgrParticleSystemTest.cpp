@@ -32,211 +32,6 @@ using particletest::still;
 using particletest::Values;
 using particletest::with;
 
-TEST(HgrParticleSystem, DelayAndStopTime) {
-    lang::Ptr<ParticleSystem> s =
-        new ParticleSystem(describe(with(still(), {{"systemStopTime", "CONSTANT 1"}, {"systemMaxEmissions", "100"},
-                                                   {"systemRate", "CONSTANT 2"}})));
-    s->setDelay(2);
-    std::vector<int> emissions;
-    for (int i = 0; i < 10; ++i) {
-        s->update(0.5f);
-        emissions.push_back(s->emissions().size());
-    }
-    // Nothing while time is below 2; one emission each 0.5 s until time 3.0.
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 2, 2, 2, 2, 2, 2}), emissions);
-}
-
-TEST(HgrParticleSystem, EmissionCounterInFloat) {
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(still(), {{"systemRate", "CONSTANT 3"},
-                                                                             {"systemMaxEmissions", "10"}})));
-    std::vector<int> launched;
-    for (int i = 1; i <= 8; ++i) {
-        const int before = s->emissions().size();
-        s->update(0.1f);
-        if (s->emissions().size() > before)
-            launched.push_back(i);
-    }
-    EXPECT_EQ((std::vector<int>{4, 7}), launched);
-
-    // One long step launches no more than the limit.
-    lang::Ptr<ParticleSystem> capped =
-        new ParticleSystem(describe(with(still(), {{"systemRate", "CONSTANT 1000"}, {"systemMaxEmissions", "4"},
-                                                   {"systemLimitKill", "OLDEST"}})));
-    capped->update(5.f);
-    EXPECT_EQ(4, capped->emissions().size());
-}
-
-TEST(HgrParticleSystem, KillPolicies) {
-    for (const char* kill : {"NONE", "OLDEST", "RANDOM"}) {
-        SCOPED_TRACE(kill);
-        std::srand(7);
-        lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(
-            with(still(), {{"systemRate", "CONSTANT 10"}, {"systemMaxEmissions", "2"}, {"systemLimitKill", kill},
-                           {"emissionRate", "CONSTANT 0"}})));
-        s->update(0.1f);
-        s->update(0.1f);
-        ASSERT_EQ(2, s->emissions().size());
-        s->update(0.1f);
-        ASSERT_EQ(2, s->emissions().size());
-        const float first = s->emissions()[0].age, second = s->emissions()[1].age;
-        if (std::string(kill) == "NONE") {
-            EXPECT_FLOAT_EQ(0.3f, first);
-            EXPECT_FLOAT_EQ(0.2f, second);
-        } else if (std::string(kill) == "OLDEST") {
-            EXPECT_FLOAT_EQ(0.1f, first); // restarted in place, then aged by this update
-            EXPECT_FLOAT_EQ(0.2f, second);
-        } else {
-            std::srand(7);
-            const int reused = std::rand() % 2;
-            EXPECT_FLOAT_EQ(0.1f, s->emissions()[reused].age);
-        }
-    }
-}
-
-TEST(HgrParticleSystem, ParticlesWithoutALifeTimeLiveOnWithFiniteValues) {
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(still(), {{"particleEndSize", "CONSTANT 5"}})));
-    for (int i = 0; i < 50; ++i)
-        s->update(0.1f);
-    EXPECT_GT(s->particles(), 0);
-    for (const ParticleSystem::Emission& e : s->emissions()) {
-        for (const ParticleSystem::Particle& p : e.particles) {
-            EXPECT_EQ(2.f, p.size);
-            EXPECT_EQ(0.f, p.sizeSpeed);
-        }
-    }
-    EXPECT_TRUE(s->boundBoxMin().finite());
-    EXPECT_TRUE(s->boundBoxMax().finite());
-    EXPECT_EQ(8.f, s->boundBoxMin().z);
-    EXPECT_EQ(12.f, s->boundBoxMax().z);
-}
-
-TEST(HgrParticleSystem, FrameAnimation) {
-    lang::Ptr<Description> loop = describe(with(still(), {{"textureFrames", "4"}, {"textureFrameRate", "10"},
-                                                          {"textureAnimation", "LOOP"}, {"emissionRate", "CONSTANT 10"},
-                                                          {"emissionMaxParticles", "1"}}));
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(loop);
-    std::vector<int> frames;
-    for (int i = 0; i < 6; ++i) {
-        s->update(0.1f);
-        frames.push_back(s->emissions()[0].particles[0].frame);
-    }
-    // Born in an update of 0.1 s, a particle has moved on once when first seen; 3 wraps to 0.
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 0, 1, 2}), frames);
-
-    lang::Ptr<ParticleSystem> life = new ParticleSystem(describe(
-        with(still(), {{"textureFrames", "4"}, {"textureFrameRate", "10"}, {"textureAnimation", "LIFE"}})));
-    for (int i = 0; i < 5; ++i)
-        life->update(0.1f);
-    EXPECT_EQ(0, life->emissions()[0].particles[0].frame);
-
-    const struct {
-        int frames;
-        int columns;
-        float scale;
-    } grids[] = {{16, 4, 0.25f}, {25, 5, 0.2f}, {1, 1, 1.f}};
-    for (const auto& g : grids) {
-        lang::Ptr<ParticleSystem> grid =
-            new ParticleSystem(describe(with(still(), {{"textureFrames", std::to_string(g.frames)}})));
-        EXPECT_EQ(g.columns, grid->description()->m_frameColumns);
-        EXPECT_EQ(g.scale, grid->description()->m_frameScale);
-    }
-}
-
-TEST(HgrParticleSystem, GravityOnYAndWindAtBirth) {
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(
-        with(still(), {{"gravity", "-9.8"}, {"wind", "1 0 2"}, {"emissionMaxParticles", "1"}})));
-    s->update(0.1f);
-    s->update(0.1f);
-    const ParticleSystem::Particle& p = s->emissions()[0].particles[0];
-    EXPECT_FLOAT_EQ(1.f, p.velocity.x);
-    EXPECT_FLOAT_EQ(2.f, p.velocity.z);
-    EXPECT_FLOAT_EQ(-9.8f * 0.1f * 2, p.velocity.y);
-}
-
-TEST(HgrParticleSystem, FreezesUnseenAndThawsWhenDrawn) {
-    lang::Ptr<FakeContext> context = new FakeContext;
-    context->platformType = gr::Context::PLATFORM_GL2;
-    lang::Ptr<hgr::Camera> camera = new hgr::Camera;
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(still()));
-    s->update(0.1f); // never drawn: never frozen
-    for (int i = 0; i < 20; ++i)
-        s->update(0.1f);
-    const float before = s->time();
-    DebugCapture capture;
-    s->render(context, camera, 0);
-    EXPECT_EQ(std::vector<std::string>{"Particle systems used but ParticleSystem::render() not implemented on this platform!\n"},
-              capture.lines());
-    for (int i = 0; i < 12; ++i)
-        s->update(0.1f);
-    const float age = s->emissions()[0].age;
-    s->update(0.1f);
-    EXPECT_EQ(age, s->emissions()[0].age); // frozen after more than 1 s unseen
-    s->render(context, camera, 0);
-    s->update(0.1f);
-    EXPECT_GT(s->emissions()[0].age, age);
-    EXPECT_GT(s->time(), before);
-}
-
-TEST(HgrParticleSystem, CopiesStartEmpty) {
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(still()));
-    s->setDelay(0.5f);
-    s->setParentVelocity(float3(1, 2, 3));
-    s->setUserNormal(float3(1, 0, 0));
-    for (int i = 0; i < 10; ++i)
-        s->update(0.1f);
-    ASSERT_GT(s->particles(), 0);
-    lang::Ptr<ParticleSystem> copy = static_cast<ParticleSystem*>(s->clone());
-    EXPECT_EQ(0, copy->particles());
-    EXPECT_EQ(0.f, copy->time());
-    EXPECT_EQ(0.5f, copy->delay());
-    EXPECT_EQ(2.f, copy->parentVelocity().y);
-    EXPECT_EQ(s->description(), copy->description());
-    EXPECT_EQ(1.f, copy->userNormalBasis().getColumn(2).x);
-    s->restart();
-    EXPECT_EQ(0, s->particles());
-}
-
-TEST(HgrParticleSystem, LimitsBeyondOneBufferGrowOnDemand) {
-    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(still(), {{"systemMaxEmissions", "10922"},
-                                                                             {"emissionMaxParticles", "10922"},
-                                                                             {"systemRate", "CONSTANT 1"}})));
-    EXPECT_EQ(0, s->emissions().capacity());
-    for (int i = 0; i < 100; ++i)
-        s->update(0.1f);
-    EXPECT_EQ(10, s->emissions().size());
-    lang::Ptr<ParticleSystem> small = new ParticleSystem(describe(still()));
-    EXPECT_GE(small->emissions().capacity(), 4);
-}
-
-TEST(HgrResourceManager, ParticleSystemsAreCachedByBaseNameAndCopied) {
-    TempFolder folder;
-    lang::Ptr<FakeContext> context = new FakeContext;
-    lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(context);
-    const std::string fire = folder.write("fx/fire.prs", particletest::sampleText());
-    // The folder of the file, joined with a separator, finds the texture.
-    context->textureFiles[folder.path("fx/smoke.png")] = {8, 8, "A8R8G8B8"};
-
-    lang::Ptr<ParticleSystem> first = manager->getParticleSystem(fire.c_str(), "", "");
-    EXPECT_STREQ(fire.c_str(), first->name().c_str());
-    EXPECT_EQ(folder.path("fx/smoke.png"), context->textureRequests.back());
-    EXPECT_EQ(folder.path("fx/particle-add.fx"), context->shaderRequests.back());
-    lang::Ptr<ParticleSystem> second = manager->getParticleSystem(fire.c_str(), "", "");
-    EXPECT_NE(first.ptr(), second.ptr());
-    EXPECT_EQ(first->description(), second->description());
-    // Another folder, the same base name: a copy of the cached system, nothing loaded.
-    lang::Ptr<ParticleSystem> other = manager->getParticleSystem(folder.path("other/fire.prs").c_str(), "", "");
-    EXPECT_EQ(first->description(), other->description());
-
-    // A failed load caches nothing: once the file is there, the next request loads it.
-    const std::string smoke = folder.path("fx/smoke.prs");
-    EXPECT_NE("<nothing thrown>",
-              imgtest::thrownMessage<io::IOException>([&] { manager->getParticleSystem(smoke.c_str(), "", ""); }));
-    folder.write("fx/smoke.prs", particletest::sampleText());
-    lang::Ptr<ParticleSystem> loaded = manager->getParticleSystem(smoke.c_str(), "", "");
-    EXPECT_NE(first->description(), loaded->description());
-}
-
-
 namespace {
 
 const float DEG = 0.017453292f;
@@ -316,6 +111,349 @@ std::vector<T> elements(const FakePrimitive::Render& r, gr::VertexFormat::DataTy
 }
 
 } // namespace
+
+TEST(HgrParticleSystem, DelayAndStopTime) {
+    lang::Ptr<ParticleSystem> s =
+        new ParticleSystem(describe(with(still(), {{"systemStopTime", "CONSTANT 1"}, {"systemMaxEmissions", "100"},
+                                                   {"systemRate", "CONSTANT 2"}})));
+    s->setDelay(2);
+    std::vector<int> emissions;
+    for (int i = 0; i < 10; ++i) {
+        s->update(0.5f);
+        emissions.push_back(s->emissions().size());
+    }
+    // Nothing while time is below 2; one emission each 0.5 s until time 3.0.
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 2, 2, 2, 2, 2, 2}), emissions);
+}
+
+TEST(HgrParticleSystem, EmissionCounterInFloat) {
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(still(), {{"systemRate", "CONSTANT 3"},
+                                                                             {"systemMaxEmissions", "10"}})));
+    std::vector<int> launched;
+    for (int i = 1; i <= 8; ++i) {
+        const int before = s->emissions().size();
+        s->update(0.1f);
+        if (s->emissions().size() > before)
+            launched.push_back(i);
+    }
+    EXPECT_EQ((std::vector<int>{4, 7}), launched);
+
+    // One long step launches no more than the limit.
+    lang::Ptr<ParticleSystem> capped =
+        new ParticleSystem(describe(with(still(), {{"systemRate", "CONSTANT 1000"}, {"systemMaxEmissions", "4"},
+                                                   {"systemLimitKill", "OLDEST"}})));
+    capped->update(5.f);
+    EXPECT_EQ(4, capped->emissions().size());
+
+    // A negative rate leaves no debt: once the rate turns to 3 the fourth update launches.
+    lang::Ptr<ParticleSystem> negative = new ParticleSystem(describe(
+        with(still(), {{"systemRate", "CONSTANT -5"}, {"systemMaxEmissions", "10"}})));
+    for (int i = 0; i < 5; ++i)
+        negative->update(0.1f);
+    EXPECT_EQ(0, negative->emissions().size());
+    negative->description()->systemRate.setParameter(0, 3);
+    std::vector<int> counts;
+    for (int i = 0; i < 4; ++i) {
+        negative->update(0.1f);
+        counts.push_back(negative->emissions().size());
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1}), counts);
+}
+
+TEST(HgrParticleSystem, KillPolicies) {
+    for (const char* kill : {"NONE", "OLDEST", "RANDOM"}) {
+        SCOPED_TRACE(kill);
+        std::srand(7);
+        lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(
+            with(still(), {{"systemRate", "CONSTANT 10"}, {"systemMaxEmissions", "2"}, {"systemLimitKill", kill},
+                           {"emissionRate", "CONSTANT 0"}})));
+        s->update(0.1f);
+        s->update(0.1f);
+        ASSERT_EQ(2, s->emissions().size());
+        s->update(0.1f);
+        ASSERT_EQ(2, s->emissions().size());
+        const float first = s->emissions()[0].age, second = s->emissions()[1].age;
+        if (std::string(kill) == "NONE") {
+            EXPECT_FLOAT_EQ(0.3f, first);
+            EXPECT_FLOAT_EQ(0.2f, second);
+        } else if (std::string(kill) == "OLDEST") {
+            EXPECT_FLOAT_EQ(0.1f, first); // restarted in place, then aged by this update
+            EXPECT_FLOAT_EQ(0.2f, second);
+        } else {
+            std::srand(7);
+            const int reused = std::rand() % 2;
+            EXPECT_FLOAT_EQ(0.1f, s->emissions()[reused].age);
+        }
+    }
+}
+
+TEST(HgrParticleSystem, ParticlesWithoutALifeTimeLiveOnWithFiniteValues) {
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(still(), {{"particleEndSize", "CONSTANT 5"}})));
+    for (int i = 0; i < 50; ++i)
+        s->update(0.1f);
+    EXPECT_GT(s->particles(), 0);
+    for (const ParticleSystem::Emission& e : s->emissions()) {
+        for (const ParticleSystem::Particle& p : e.particles) {
+            EXPECT_EQ(2.f, p.size);
+            EXPECT_EQ(0.f, p.sizeSpeed);
+        }
+    }
+    EXPECT_TRUE(s->boundBoxMin().finite());
+    EXPECT_TRUE(s->boundBoxMax().finite());
+    EXPECT_EQ(8.f, s->boundBoxMin().z);
+    EXPECT_EQ(12.f, s->boundBoxMax().z);
+}
+
+TEST(HgrParticleSystem, FrameAnimation) {
+    lang::Ptr<Description> loop = describe(with(still(), {{"textureFrames", "4"}, {"textureFrameRate", "10"},
+                                                          {"textureAnimation", "LOOP"}, {"emissionRate", "CONSTANT 10"},
+                                                          {"emissionMaxParticles", "1"}}));
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(loop);
+    std::vector<int> frames;
+    for (int i = 0; i < 6; ++i) {
+        s->update(0.1f);
+        frames.push_back(s->emissions()[0].particles[0].frame);
+    }
+    // Born in an update of 0.1 s, a particle has moved on once when first seen; 3 wraps to 0.
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 0, 1, 2}), frames);
+
+    lang::Ptr<ParticleSystem> life = new ParticleSystem(describe(
+        with(still(), {{"textureFrames", "4"}, {"textureFrameRate", "10"}, {"textureAnimation", "LIFE"}})));
+    for (int i = 0; i < 5; ++i)
+        life->update(0.1f);
+    EXPECT_EQ(0, life->emissions()[0].particles[0].frame);
+
+    // LIFE over a life of 1 s: at each tick the frame is trunc(age x 4), the age before the
+    // update's step, in single precision.
+    lang::Ptr<ParticleSystem> aging = new ParticleSystem(describe(
+        with(still(), {{"textureFrames", "4"}, {"textureFrameRate", "10"}, {"textureAnimation", "LIFE"},
+                       {"particleLifeTime", "CONSTANT 1"}, {"systemMaxEmissions", "1"}, {"systemLimitKill", "NONE"},
+                       {"emissionMaxParticles", "1"}})));
+    frames.clear();
+    for (int i = 0; i < 10; ++i) {
+        aging->update(0.1f);
+        frames.push_back(aging->emissions()[0].particles[0].frame);
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1, 2, 2, 2, 3, 3}), frames);
+
+    const struct {
+        int frames;
+        int columns;
+        float scale;
+    } grids[] = {{16, 4, 0.25f}, {25, 5, 0.2f}, {1, 1, 1.f}};
+    for (const auto& g : grids) {
+        lang::Ptr<ParticleSystem> grid =
+            new ParticleSystem(describe(with(still(), {{"textureFrames", std::to_string(g.frames)}})));
+        EXPECT_EQ(g.columns, grid->description()->m_frameColumns);
+        EXPECT_EQ(g.scale, grid->description()->m_frameScale);
+    }
+}
+
+TEST(HgrParticleSystem, GravityOnYAndWindAtBirth) {
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(
+        with(still(), {{"gravity", "-9.8"}, {"wind", "1 0 2"}, {"emissionMaxParticles", "1"}})));
+    s->update(0.1f);
+    s->update(0.1f);
+    const ParticleSystem::Particle& p = s->emissions()[0].particles[0];
+    EXPECT_FLOAT_EQ(1.f, p.velocity.x);
+    EXPECT_FLOAT_EQ(2.f, p.velocity.z);
+    EXPECT_FLOAT_EQ(-9.8f * 0.1f * 2, p.velocity.y);
+}
+
+TEST(HgrParticleSystem, FreezesUnseenAndThawsWhenDrawn) {
+    lang::Ptr<FakeContext> context = new FakeContext;
+    context->platformType = gr::Context::PLATFORM_GL2;
+    lang::Ptr<hgr::Camera> camera = new hgr::Camera;
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(still()));
+    s->update(0.1f); // never drawn: never frozen
+    for (int i = 0; i < 20; ++i)
+        s->update(0.1f);
+    const float before = s->time();
+    DebugCapture capture;
+    s->render(context, camera, 0);
+    EXPECT_EQ(std::vector<std::string>{"Particle systems used but ParticleSystem::render() not implemented on this platform!\n"},
+              capture.lines());
+    EXPECT_TRUE(context->primitives.empty());
+    EXPECT_TRUE(context->dynamicPrimitives().empty());
+    for (int i = 0; i < 12; ++i)
+        s->update(0.1f);
+    const float age = s->emissions()[0].age;
+    s->update(0.1f);
+    EXPECT_EQ(age, s->emissions()[0].age); // frozen after more than 1 s unseen
+    s->render(context, camera, 0);
+    s->update(0.1f);
+    EXPECT_GT(s->emissions()[0].age, age);
+    EXPECT_GT(s->time(), before);
+}
+
+TEST(HgrParticleSystem, CopiesStartEmpty) {
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(still()));
+    s->setDelay(0.5f);
+    s->setParentVelocity(float3(1, 2, 3));
+    s->setUserNormal(float3(1, 0, 0));
+    for (int i = 0; i < 10; ++i)
+        s->update(0.1f);
+    ASSERT_GT(s->particles(), 0);
+    lang::Ptr<ParticleSystem> copy = static_cast<ParticleSystem*>(s->clone());
+    EXPECT_EQ(0, copy->particles());
+    EXPECT_EQ(0.f, copy->time());
+    EXPECT_EQ(0.5f, copy->delay());
+    EXPECT_EQ(2.f, copy->parentVelocity().y);
+    EXPECT_EQ(s->description(), copy->description());
+    EXPECT_EQ(1.f, copy->userNormalBasis().getColumn(2).x);
+    s->restart();
+    EXPECT_EQ(0, s->particles());
+
+    // restart draws the stop time before the life time.
+    s->description()->systemStopTime.setRange(0, 1);
+    s->description()->systemLifeTime.setRange(5, 6);
+    std::srand(3);
+    s->restart();
+    std::srand(3);
+    EXPECT_EQ(s->description()->systemStopTime.getRandomFloat(), s->stopTime());
+}
+
+TEST(HgrParticleSystem, ColourAndAlphaFollowTheLife) {
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(
+        still(), {{"particleLifeTime", "CONSTANT 1"}, {"particleStartColor", "POINT 1 0 0"},
+                  {"particleEndColor", "POINT 0 0 1"}, {"particleStartAlpha", "CONSTANT 1"},
+                  {"particleEndAlpha", "CONSTANT 0"}, {"systemMaxEmissions", "1"}, {"systemLimitKill", "NONE"},
+                  {"emissionMaxParticles", "1"}})));
+    for (int i = 0; i < 5; ++i)
+        s->update(0.1f);
+    const ParticleSystem::Particle& p = s->emissions()[0].particles[0];
+    EXPECT_NEAR(0.5f, p.age, 1e-6f);
+    EXPECT_NEAR(0.5f, p.color.x, 1e-6f);
+    EXPECT_EQ(0.f, p.color.y);
+    EXPECT_NEAR(0.5f, p.color.z, 1e-6f);
+    EXPECT_NEAR(0.5f, p.alpha, 1e-6f);
+}
+
+// Descriptions handed to the constructor unchecked run without dividing by zero or drawing.
+TEST(HgrParticleSystem, UncheckedDescriptions) {
+    const struct {
+        const char* what;
+        Values changes;
+        bool shader;
+        int emissions;
+        int particles; // emissions launched in updates 1-4 hold 5 + 4 + 3 + 2
+    } cases[] = {
+        {"no frames, random animation", {{"textureFrames", "0"}, {"textureAnimation", "RANDOM"}, {"textureFrameRate", "10"}},
+         true, 4, 14},
+        {"no frames, looping", {{"textureFrames", "-4"}, {"textureAnimation", "LOOP"}, {"textureFrameRate", "10"}}, true, 4,
+         14},
+        {"no emissions, random kill", {{"systemMaxEmissions", "0"}, {"systemLimitKill", "RANDOM"}}, true, 0, 0},
+        {"negative limits", {{"systemMaxEmissions", "-3"}, {"emissionMaxParticles", "-1"}, {"systemLimitKill", "OLDEST"}},
+         true, 0, 0},
+        {"no particles, random kill", {{"emissionMaxParticles", "0"}, {"emissionLimitKill", "RANDOM"}}, true, 4, 0},
+        {"no shader", {}, false, 4, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lang::Ptr<Description> d = describe(with(with(still(), {{"systemLimitKill", "NONE"}}), c.changes));
+        if (!c.shader)
+            d->m_shader = nullptr;
+        OneParticle one(gr::Context::PLATFORM_GLES2, {}, math::float3x3(1.f));
+        one.system = new ParticleSystem(d);
+        for (int i = 0; i < 5; ++i)
+            one.system->update(0.1f);
+        EXPECT_EQ(c.emissions, one.system->emissions().size());
+        EXPECT_EQ(c.particles, one.system->particles());
+        for (const ParticleSystem::Emission& e : one.system->emissions()) {
+            for (const ParticleSystem::Particle& p : e.particles)
+                EXPECT_EQ(0, p.frame);
+        }
+        lang::Array<gr::Shader*> shaders;
+        one.system->getShaders(shaders);
+        EXPECT_EQ(c.shader ? 1 : 0, shaders.size());
+        one.render();
+        EXPECT_EQ(c.shader && c.particles > 0, one.drawn() != nullptr);
+    }
+}
+
+TEST(HgrParticleSystem, Log2i) {
+    const int cases[][2] = {{-5, 0}, {0, 0}, {1, 0}, {2, 1}, {8, 3}, {15, 3}, {16, 4}, {0x7fffffff, 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], ParticleSystem::log2i(c[0])) << c[0];
+}
+
+TEST(HgrParticleSystem, LimitsBeyondOneBufferGrowOnDemand) {
+    lang::Ptr<ParticleSystem> s = new ParticleSystem(describe(with(still(), {{"systemMaxEmissions", "10922"},
+                                                                             {"emissionMaxParticles", "10922"},
+                                                                             {"systemRate", "CONSTANT 1"}})));
+    EXPECT_EQ(0, s->emissions().capacity());
+    for (int i = 0; i < 100; ++i)
+        s->update(0.1f);
+    EXPECT_EQ(10, s->emissions().size());
+    lang::Ptr<ParticleSystem> small = new ParticleSystem(describe(still()));
+    EXPECT_GE(small->emissions().capacity(), 4);
+}
+
+TEST(HgrParticleSystem, LoadJoinsFoldersAndSetsTheBaseMap) {
+    TempFolder folder;
+    const std::string file = folder.write("fx/fire.prs", particletest::sampleText());
+    const std::string longFolder(250, 'x');
+    const struct {
+        std::string texturePath;
+        std::string shaderPath;
+        std::string texture; // the names asked for
+        std::string shader;
+        std::string error;
+    } cases[] = {
+        {"", "", folder.path("fx/smoke.png"), folder.path("fx/particle-add.fx"), ""},
+        {"tex/", "shaders", "tex/smoke.png", "shaders/particle-add.fx", ""},
+        // No folder is cut short: the join refuses it whole.
+        {longFolder, "", "", "", "Too long path name: \"" + longFolder + "\" and \"smoke.png\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texturePath);
+        lang::Ptr<FakeContext> context = new FakeContext;
+        context->textureFiles[c.texture] = {8, 8, "A8R8G8B8"};
+        lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(context);
+        auto load = [&] {
+            return lang::Ptr<ParticleSystem>(
+                new ParticleSystem(context, file.c_str(), manager, c.texturePath.c_str(), c.shaderPath.c_str()));
+        };
+        if (!c.error.empty()) {
+            EXPECT_EQ(c.error, imgtest::thrownMessage<io::IOException>([&] { load(); }));
+            continue;
+        }
+        lang::Ptr<ParticleSystem> s = load();
+        EXPECT_EQ(c.texture, context->textureRequests.back());
+        EXPECT_EQ(c.shader, context->shaderRequests.back());
+        const FakeShader* shader = static_cast<FakeShader*>(s->description()->m_shader.ptr());
+        EXPECT_EQ(static_cast<gr::BaseTexture*>(s->description()->m_texture.ptr()), shader->values().at("BASEMAP").texture);
+    }
+}
+
+TEST(HgrResourceManager, ParticleSystemsAreCachedByBaseNameAndCopied) {
+    TempFolder folder;
+    lang::Ptr<FakeContext> context = new FakeContext;
+    lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(context);
+    const std::string fire = folder.write("fx/fire.prs", particletest::sampleText());
+    // The folder of the file, joined with a separator, finds the texture.
+    context->textureFiles[folder.path("fx/smoke.png")] = {8, 8, "A8R8G8B8"};
+
+    lang::Ptr<ParticleSystem> first = manager->getParticleSystem(fire.c_str(), "", "");
+    EXPECT_STREQ(fire.c_str(), first->name().c_str());
+    EXPECT_EQ(folder.path("fx/smoke.png"), context->textureRequests.back());
+    EXPECT_EQ(folder.path("fx/particle-add.fx"), context->shaderRequests.back());
+    lang::Ptr<ParticleSystem> second = manager->getParticleSystem(fire.c_str(), "", "");
+    EXPECT_NE(first.ptr(), second.ptr());
+    EXPECT_EQ(first->description(), second->description());
+    // Another folder, the same base name: a copy of the cached system, nothing loaded.
+    lang::Ptr<ParticleSystem> other = manager->getParticleSystem(folder.path("other/fire.prs").c_str(), "", "");
+    EXPECT_EQ(first->description(), other->description());
+
+    // A failed load caches nothing: once the file is there, the next request loads it.
+    const std::string smoke = folder.path("fx/smoke.prs");
+    EXPECT_NE("<nothing thrown>",
+              imgtest::thrownMessage<io::IOException>([&] { manager->getParticleSystem(smoke.c_str(), "", ""); }));
+    folder.write("fx/smoke.prs", particletest::sampleText());
+    lang::Ptr<ParticleSystem> loaded = manager->getParticleSystem(smoke.c_str(), "", "");
+    EXPECT_NE(first->description(), loaded->description());
+}
+
 
 // The expected corners are worked in particle_quads.py beside this file.
 TEST(HgrParticleSystem, ShaderAndScreenSpaceQuads) {
