@@ -136,6 +136,37 @@ TEST(Zo3dToolExt, FolderPackCopiesEveryPictureAndIsRepeatable) {
             "--max-width 24 --padding 2 && cmp out.zo3d first.zo3d && cmp out.png first.png");
 }
 
+// Each picture sits inside a one-pixel ring of its own edge pixels, as ImageMagick's edge virtual
+// pixels extend it; the rings keep the padding between them, and a picture as wide as the limit no
+// longer fits.
+TEST(Zo3dToolExt, ExtrudedPicturesRepeatTheirEdgesAround) {
+    TempFolder t;
+    const char* const pictures[] = {"-size 7x5 gradient:red-blue", "-seed 4 -size 6x6 plasma:fractal",
+                                    "-size 3x9 xc:'#00ff0080'", "-size 4x2 gradient:'#ffff0040'-'#0000ff'"};
+    must(t, "mkdir art");
+    int i = 0;
+    for (const char* p : pictures)
+        must(t, std::string(MAGICK) + " " + p + " PNG32:art/p" + std::to_string(i++) + ".png");
+    must(t, "$T pack-sprites --dir art -o out.zo3d --max-width 20 --padding 1 --extrude");
+    const std::vector<game::SpriteRecord> sprites = sheetSprites(t.path("out.zo3d"));
+    ASSERT_EQ(4u, sprites.size());
+    for (const game::SpriteRecord& s : sprites) {
+        const std::string ring = std::to_string(s.width + 2) + "x" + std::to_string(s.height + 2);
+        const std::string crop = ring + "+" + std::to_string(s.x - 1) + "+" + std::to_string(s.y - 1);
+        const Outcome r = run(t, std::string(MAGICK) + " out.png -crop " + crop + " +repage PNG32:crop.png && " +
+                                 MAGICK + " art/" + s.name.c_str() + ".png -virtual-pixel edge -filter point " +
+                                 "-define distort:viewport=" + ring + "-1-1 -distort SRT 0 +repage PNG32:edge.png && " +
+                                 "/usr/bin/compare -metric AE crop.png edge.png null: 2>&1");
+        EXPECT_EQ("0", r.out) << s.name.c_str() << " at " << crop << ": " << r.err;
+    }
+    const Outcome size = run(t, "/usr/bin/identify -format '%w %h' out.png");
+    EXPECT_EQ("16 19", size.out); // shelves of 11 and 7 rows, 1 apart: 5 + 1 + 8 and 9 + 1 + 6 wide
+
+    const Outcome refused = run(t, "$T pack-sprites --dir art -o narrow.zo3d --max-width 8 --extrude");
+    EXPECT_NE(0, refused.code);
+    EXPECT_NE(std::string::npos, refused.err.find("9 pixels wide with its border")) << refused.err;
+}
+
 TEST(Zo3dToolExt, PremultipliedAtlasScalesColoursByAlpha) {
     TempFolder t;
     must(t, "mkdir art && " + std::string(MAGICK) + " -size 2x2 xc:'#C9643280' PNG32:art/a.png");

@@ -11,7 +11,8 @@ mkdir -p "$out/game" "$out/stone"
 cp "$here/pivots" "$out/game/pivots"
 
 # Every picture is drawn by one convert run at the end (one process is much
-# faster than sixty): each adds its own "( ... -write FILE +delete )" group.
+# faster than sixty): each adds its own "( ... -write FILE +delete )" group,
+# whose settings (fill, stroke) end with it.
 pictures=()
 
 # picture FILE CANVAS DRAWING...: a picture drawn on a canvas ("-size W H xc:none").
@@ -85,8 +86,10 @@ sprite ROPE_LINK 8 20 -fill 'rgb(150,110,60)' -stroke 'rgb(100,70,35)' -strokewi
 
 # Scenery: the sky fades from the theme's sky colour to the horizon.
 picture game/SKY_TILE.png -size 256x256 'gradient:rgb(110,190,240)-rgb(200,230,250)'
+# The hills repeat every 256 pixels: a hill crossing one edge comes back in at the other.
 sprite HILLS_TILE 256 128 -fill 'rgb(90,160,70)' -draw 'ellipse 64,128 90,70 180,360' \
-  -draw 'ellipse 192,128 80,45 180,360' -draw 'ellipse 256,128 40,30 180,360' -draw 'ellipse 0,128 40,30 180,360'
+  -draw 'ellipse 320,128 90,70 180,360' -draw 'ellipse 192,128 80,45 180,360' -draw 'ellipse -64,128 80,45 180,360' \
+  -draw 'ellipse 256,128 40,30 180,360' -draw 'ellipse 0,128 40,30 180,360'
 sprite GROUND_TILE 128 64 -fill 'rgb(120,80,40)' -draw 'rectangle 0,0 127,63' \
   -fill 'rgb(80,170,60)' -draw 'rectangle 0,0 127,9' \
   -fill 'rgb(100,65,30)' -draw 'ellipse 30,30 8,4 0,360' -draw 'ellipse 90,46 10,5 0,360' -draw 'ellipse 64,22 5,3 0,360'
@@ -147,4 +150,4 @@ for row in 0 1 2 3 4 5 6 7; do
 done
 picture stone/STONE_TEXTURE.png -size 256x256 'xc:rgb(85,85,92)' "${draw[@]}"
 
-/usr/bin/convert -depth 8 -define png:exclude-chunks=date,time "${pictures[@]}" -size 1x1 xc:none null:
+/usr/bin/convert -respect-parentheses -depth 8 -define png:exclude-chunks=date,time "${pictures[@]}" -size 1x1 xc:none null:

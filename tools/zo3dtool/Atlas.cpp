@@ -34,22 +34,24 @@ AtlasPicture readPicture(const std::string& path) {
 
 AtlasImage placeShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding) {
     std::sort(pictures.begin(), pictures.end(), [](const AtlasPicture& a, const AtlasPicture& b) {
-        return a.height != b.height ? a.height > b.height : a.name < b.name;
+        const int ah = a.height + 2 * a.border, bh = b.height + 2 * b.border;
+        return ah != bh ? ah > bh : a.name < b.name;
     });
     AtlasImage atlas;
     int x = 0, shelfTop = 0, shelfHeight = 0;
     for (AtlasPicture& p : pictures) {
-        if (x > 0 && x + p.width > maxWidth) {
+        const int w = p.width + 2 * p.border, h = p.height + 2 * p.border;
+        if (x > 0 && x + w > maxWidth) {
             shelfTop += shelfHeight + padding;
             x = 0;
             shelfHeight = 0;
         }
-        p.x = x;
-        p.y = shelfTop;
-        x += p.width + padding;
-        shelfHeight = std::max(shelfHeight, p.height);
-        atlas.width = std::max(atlas.width, p.x + p.width);
-        atlas.height = std::max(atlas.height, p.y + p.height);
+        p.x = x + p.border;
+        p.y = shelfTop + p.border;
+        x += w + padding;
+        shelfHeight = std::max(shelfHeight, h);
+        atlas.width = std::max(atlas.width, x - padding);
+        atlas.height = std::max(atlas.height, shelfTop + h);
     }
     return atlas;
 }
@@ -57,9 +59,14 @@ AtlasImage placeShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int p
 void fillAtlas(AtlasImage& atlas, const std::vector<AtlasPicture>& pictures) {
     atlas.rgba.assign(static_cast<size_t>(atlas.width) * atlas.height * 4, 0);
     for (const AtlasPicture& p : pictures) {
-        for (int row = 0; row < p.height; ++row) {
-            std::memcpy(&atlas.rgba[(static_cast<size_t>(p.y + row) * atlas.width + p.x) * 4],
-                        &p.rgba[static_cast<size_t>(row) * p.width * 4], static_cast<size_t>(p.width) * 4);
+        // Each pixel of the bordered rectangle takes the picture's nearest pixel.
+        for (int row = -p.border; row < p.height + p.border; ++row) {
+            const int fromRow = std::min(std::max(row, 0), p.height - 1);
+            for (int col = -p.border; col < p.width + p.border; ++col) {
+                const int fromCol = std::min(std::max(col, 0), p.width - 1);
+                std::memcpy(&atlas.rgba[(static_cast<size_t>(p.y + row) * atlas.width + p.x + col) * 4],
+                            &p.rgba[(static_cast<size_t>(fromRow) * p.width + fromCol) * 4], 4);
+            }
         }
     }
 }

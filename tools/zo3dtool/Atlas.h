@@ -7,12 +7,18 @@
 
 namespace zo3dtool {
 
-/** One picture placed in an atlas; pixels are RGBA bytes, rows top-down. */
+/**
+ * One picture placed in an atlas; pixels are RGBA bytes, rows top-down. A border
+ * repeats the picture's edge pixels around it, so that a filtered draw of the picture
+ * alone blends its edge with itself rather than with the gap beside it; x and y are
+ * where the picture itself starts.
+ */
 struct AtlasPicture {
     std::string name;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
+    int border = 0;
     int x = 0;
     int y = 0;
 };
@@ -34,13 +40,14 @@ void imageSize(const std::string& path, int* width, int* height);
 AtlasPicture readPicture(const std::string& path);
 
 /**
- * Places the pictures on shelves no wider than maxWidth, tallest first (then by name),
- * left to right, padding pixels apart, and returns the atlas size, without pixels yet.
- * A picture wider than maxWidth is refused by the caller beforehand.
+ * Places the pictures with their borders on shelves no wider than maxWidth, tallest
+ * first (then by name), left to right, padding pixels apart, and returns the atlas
+ * size, without pixels yet. A picture wider than maxWidth with its borders is refused
+ * by the caller beforehand.
  */
 AtlasImage placeShelves(std::vector<AtlasPicture>& pictures, int maxWidth, int padding);
 
-/** Makes the pixels of a placed atlas, with the pictures copied in. */
+/** Makes the pixels of a placed atlas, with the pictures and their borders copied in. */
 void fillAtlas(AtlasImage& atlas, const std::vector<AtlasPicture>& pictures);
 
 /** Multiplies every colour by its alpha, rounded: what the 2D blend (one, one minus source alpha) expects. */

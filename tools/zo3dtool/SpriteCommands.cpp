@@ -75,6 +75,7 @@ struct PackOptions {
     bool dir = false;
     int maxWidth = 1024;
     int padding = 1;
+    bool extrude = false;
     bool premultiply = false;
 };
 
@@ -94,6 +95,8 @@ PackOptions packOptions(int argc, char** argv) {
             o.padding = intOption(argv[++i], 0, 32767), folderOptions = true;
         else if (a == "--premultiply")
             o.premultiply = folderOptions = true;
+        else if (a == "--extrude")
+            o.extrude = folderOptions = true;
         else if ((a == "-" || a[0] != '-') && o.input.empty())
             o.input = a;
         else
@@ -202,11 +205,13 @@ std::map<std::string, std::pair<int, int> > folderPivots(const std::string& fold
 int packFolder(const PackOptions& o) {
     std::vector<AtlasPicture> pictures = folderPictures(o.input);
     const auto pivots = folderPivots(o.input, pictures);
-    for (const AtlasPicture& p : pictures) {
-        if (p.width > o.maxWidth)
+    for (AtlasPicture& p : pictures) {
+        p.border = o.extrude ? 1 : 0;
+        const int width = p.width + 2 * p.border;
+        if (width > o.maxWidth)
             throw Refusal{(fs::path(o.input) / (p.name + ".png")).string(),
-                          std::to_string(p.width) + " pixels wide, more than --max-width " +
-                              std::to_string(o.maxWidth)};
+                          std::to_string(width) + " pixels wide" + (p.border ? " with its border" : "") +
+                              ", more than --max-width " + std::to_string(o.maxWidth)};
     }
     AtlasImage atlas = placeShelves(pictures, o.maxWidth, o.padding);
     if (atlas.width > 32767 || atlas.height > 32767)
