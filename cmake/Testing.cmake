@@ -4,6 +4,9 @@ include(GoogleTest)
 # The folder where test processes log the script functions they call (see
 # source/tests/support/script_coverage.lua).
 set(ZO_SCRIPT_COVERAGE_DIR ${PROJECT_BINARY_DIR}/script-coverage)
+# The sample game's runs name their logs with this prefix (ZO_SCRIPT_COVERAGE_PREFIX
+# in their environment): they alone must call the gameplay functions.
+set(ZO_SAMPLE_COVERAGE_PREFIX sample-)
 
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
 #             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [LEAVE_OUT <gtest filter>]

@@ -11,7 +11,7 @@ themeSprites = {
 clouds = {
     {id = "cloudA", sprite = "CLOUD_1", other = "CLOUD_2", x = 200, y = -830, layer = 1, speed = 12,
      startX = -150, wrapAt = 1500},
-    {id = "cloudB", sprite = "CLOUD_2", other = "CLOUD_1", x = 1440, y = -780, layer = 1, speed = 8,
+    {id = "cloudB", sprite = "CLOUD_2", other = "CLOUD_1", x = 1490, y = -780, layer = 1, speed = 8,
      startX = -150, wrapAt = 1500}
 }
 world = {

@@ -1,4 +1,5 @@
--- Level 2: stone and glass, a sign swinging on its hinge, a weight on a rope and a rolling log.
+-- Level 2: stone and glass, a sign swinging on its hinge, a weight on a rope (within a high shot's reach)
+-- over a pig, and a rolling log.
 filename = "Level2.lua"
 theme = "THEME_STONE"
 camera = {x = 0, bottom = 124}
@@ -18,13 +19,13 @@ world = {
     glassR = {name = "glassR", definition = "GLASS_1X1", x = 46, y = -5.5, angle = 0},
     signPost = {name = "signPost", definition = "STATIC_2X2", x = 30, y = -16, angle = 0},
     sign = {name = "sign", definition = "SIGN", x = 30, y = -12, angle = 0, awake = true},
-    ropeAnchor = {name = "ropeAnchor", definition = "STATIC_2X2", x = 52, y = -22, angle = 0},
-    link1 = {name = "link1", definition = "ROPE_LINK", x = 52, y = -20.5, angle = 0, awake = true},
-    link2 = {name = "link2", definition = "ROPE_LINK", x = 52, y = -19.5, angle = 0, awake = true},
-    link3 = {name = "link3", definition = "ROPE_LINK", x = 52, y = -18.5, angle = 0, awake = true},
-    link4 = {name = "link4", definition = "ROPE_LINK", x = 52, y = -17.5, angle = 0, awake = true},
-    weight = {name = "weight", definition = "STONE_2X2", x = 52, y = -16, angle = 0, awake = true},
-    pig2 = {name = "pig2", definition = "PIG_SMALL", x = 52, y = -0.75, angle = 0},
+    ropeAnchor = {name = "ropeAnchor", definition = "STATIC_2X2", x = 24, y = -19, angle = 0},
+    link1 = {name = "link1", definition = "ROPE_LINK", x = 24, y = -17.5, angle = 0, awake = true},
+    link2 = {name = "link2", definition = "ROPE_LINK", x = 24, y = -16.5, angle = 0, awake = true},
+    link3 = {name = "link3", definition = "ROPE_LINK", x = 24, y = -15.5, angle = 0, awake = true},
+    link4 = {name = "link4", definition = "ROPE_LINK", x = 24, y = -14.5, angle = 0, awake = true},
+    weight = {name = "weight", definition = "STONE_2X2", x = 24, y = -13, angle = 0, awake = true},
+    pig2 = {name = "pig2", definition = "PIG_SMALL", x = 24, y = -0.75, angle = 0},
     log = {name = "log", definition = "WOOD_CIRCLE", x = 16, y = -1, angle = 0, awake = true}
 }
 joints = {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <lang/Throwable.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,10 @@ const int HEIGHT = 512;
 // The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
 const int BIRD_X = 80;
 const int BIRD_Y = 395;
+// Rows that show one colour from edge to edge: sky above the hills and the tower, and the ground's
+// grass below everything standing on it (the ground line is at y 450).
+const int SKY_ROW = 300;
+const int GRASS_ROW = 452;
 
 class SamplePlay : public GL2Fixture {
 protected:
@@ -64,25 +70,22 @@ protected:
         return state() == wanted;
     }
 
-    void click() {
-        world->app->keyDown(framework::App::KEY_LBUTTON);
+    void press(framework::App::KeyType key) {
+        world->app->keyDown(key);
         frames(1);
-        world->app->keyUp(framework::App::KEY_LBUTTON);
+        world->app->keyUp(key);
         frames(1);
     }
 
+    void click() { press(framework::App::KEY_LBUTTON); }
+
     /** Presses the left button on the waiting bird, pulls it by (dx, dy) pixels in steps, releases. */
     void fling(int dx, int dy) {
-        world->app->mouseMove(BIRD_X, BIRD_Y);
-        frames(2);
-        world->app->keyDown(framework::App::KEY_LBUTTON);
-        frames(2);
-        for (int step = 1; step <= 10; ++step) {
-            world->app->mouseMove(BIRD_X + dx * step / 10, BIRD_Y + dy * step / 10);
-            frames(1);
+        try {
+            world->drag({BIRD_X, BIRD_Y}, {BIRD_X + dx, BIRD_Y + dy});
+        } catch (const lang::Throwable& e) {
+            FAIL() << "script error: " << e.getMessage().format().c_str();
         }
-        world->app->keyUp(framework::App::KEY_LBUTTON);
-        frames(1);
     }
 
     /** Pops every pig left, waits for the level's end and clicks on to the next level. */
@@ -166,6 +169,63 @@ TEST_F(SamplePlay, Levels2And3Run) {
         last = y;
     }
     EXPECT_GE(turns, 2);
+}
+
+// A bird flown high into Level 2's rope cuts it: the joints below the link it hit go. The bird
+// vanishes once it rests, and the heavy bird after it flies by its velocity (the older launch).
+TEST_F(SamplePlay, Level2BirdCutsTheRope) {
+    frames(5);
+    skipLevel();
+    ASSERT_EQ("Level2.lua", eval("loadedObjects.filename"));
+    const std::string ropeJoints = "(function() local n = 0 for _, joint in _G.pairs(objects.joints) do "
+                                   "if joint.type == 1 then n = n + 1 end end return n end)()";
+    ASSERT_EQ("5", eval(ropeJoints));
+    // Pulled down and back, 55 degrees up: the rope hangs across the top of the arc.
+    fling(-40, 57);
+    ASSERT_EQ("fly", state());
+    ASSERT_TRUE(runUntil("aim", 15)) << state();
+    EXPECT_GT(5, std::stoi(eval(ropeJoints)));
+    ASSERT_EQ("BIRD_HEAVY", eval("objects.world[game.bird].definition"));
+    fling(-75, 30);
+    EXPECT_EQ("fly", state());
+    EXPECT_LT(5.0f, std::stof(eval("getVelocity(game.bird)")));
+}
+
+TEST_F(SamplePlay, WheelZoomsFTogglesFullScreenEscapeQuits) {
+    frames(5);
+    ASSERT_EQ("1", eval("game.zoom"));
+    world->app->mouseWheel(1);
+    frames(2);
+    EXPECT_LT(1.0f, std::stof(eval("game.zoom")));
+    world->app->mouseWheel(-1);
+    frames(2);
+    EXPECT_NEAR(1.0f, std::stof(eval("game.zoom")), 1e-4f);
+
+    press(framework::App::KEY_F);
+    EXPECT_TRUE(world->os.fullscreen);
+    press(framework::App::KEY_F);
+    EXPECT_FALSE(world->os.fullscreen);
+
+    EXPECT_FALSE(world->app->quitRequested());
+    press(framework::App::KEY_ESCAPE);
+    EXPECT_TRUE(world->app->quitRequested());
+    EXPECT_EQ(0, world->app->exitCode());
+}
+
+// Over the joins of the sky tiles (every 512 pixels here) and of the ground tiles (every 64).
+TEST_F(SamplePlay, ThemeTilesJoinWithoutSeams) {
+    frames(5);
+    const std::vector<uint8_t> pixels = surface().readBack();
+    for (const int y : {SKY_ROW, GRASS_ROW}) {
+        for (int c = 0; c < 3; ++c) {
+            int low = 255, high = 0;
+            for (int x = 0; x < WIDTH; ++x) {
+                low = std::min(low, int(pixels[(y * WIDTH + x) * 4 + c]));
+                high = std::max(high, int(pixels[(y * WIDTH + x) * 4 + c]));
+            }
+            EXPECT_LE(high - low, 1) << "row " << y << ", channel " << c;
+        }
+    }
 }
 
 } // namespace

@@ -135,6 +135,26 @@ public:
         frame(dt);
     }
 
+    /**
+     * A mouse drag with the left button: the cursor rests on from for two frames, the button
+     * goes down for two more, the cursor moves to to in steps of a frame each, the button comes up
+     * for one last frame.
+     */
+    void drag(Point from, Point to, int steps = 10) {
+        app->mouseMove(from.x, from.y);
+        frame();
+        frame();
+        app->keyDown(framework::App::KEY_LBUTTON);
+        frame();
+        frame();
+        for (int step = 1; step <= steps; ++step) {
+            app->mouseMove(from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps);
+            frame();
+        }
+        app->keyUp(framework::App::KEY_LBUTTON);
+        frame();
+    }
+
     /** Runs Lua text with the host table as its environment. @exception lua::LuaException */
     void run(const std::string& text) {
         GameLua* host = app->getGameLua();

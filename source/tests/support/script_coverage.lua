@@ -1,7 +1,8 @@
 -- Test prelude: records which host functions the scripts call, in every process that runs it.
 -- Each host function below is wrapped; the wrapper passes arguments and results through and, on its
--- first call, appends the name to this process's log in the folder ZO_SCRIPT_COVERAGE_DIR names.
--- Without that variable nothing is written. A name the host does not have fails at once.
+-- first call, appends the name to this process's log in the folder ZO_SCRIPT_COVERAGE_DIR names, a
+-- file named by ZO_SCRIPT_COVERAGE_PREFIX (if set) and the process id. Without the folder nothing is
+-- written. A name the host does not have fails at once.
 do
     local _G = _G
     local HOST_FUNCTIONS = {
@@ -34,7 +35,7 @@ do
     local log
     if folder and folder ~= "" then
         local stat = _G.assert(_G.io.open("/proc/self/stat"))
-        log = folder .. "/" .. stat:read("*n") .. ".log"
+        log = folder .. "/" .. (_G.os.getenv("ZO_SCRIPT_COVERAGE_PREFIX") or "") .. stat:read("*n") .. ".log"
         stat:close()
     end
 
