@@ -219,10 +219,11 @@ void SampleLevel1Box2D(benchmark::State& state) {
     state.counters["bodies"] = world.GetBodyCount();
 }
 
-// The scene changes from frame to frame: the game and Box2D run the same five seconds of it.
-BENCHMARK(SampleLevel1Frame)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES)->Repetitions(3);
-BENCHMARK(SampleLevel1SpritesDirectly)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES)->Repetitions(3);
-BENCHMARK(SampleLevel1Box2D)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES)->Repetitions(3);
+// The scene changes from frame to frame: the game and Box2D run the same five seconds of it (once
+// each; --benchmark_repetitions=3 gives medians).
+BENCHMARK(SampleLevel1Frame)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
+BENCHMARK(SampleLevel1SpritesDirectly)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
+BENCHMARK(SampleLevel1Box2D)->Unit(benchmark::kMicrosecond)->Iterations(FRAMES);
 
 } // namespace
 
