@@ -141,6 +141,23 @@ TEST(PropertyParser, LookupsAreExactOverSortedKeys) {
     EXPECT_EQ(0, out[1]);
 }
 
+// Equal long keys at every place a search can meet them first: the first in text order answers.
+TEST(PropertyParser, RepeatedLongKeysAnswerTheFirstInTextOrder) {
+    for (int before = 0; before < 6; ++before) {
+        for (int repeats = 1; repeats < 6; ++repeats) {
+            std::string text;
+            for (int i = 0; i < before; ++i)
+                text += "emissionparticlesize" + std::string(1, static_cast<char>('a' + i)) + " = x\n";
+            for (int i = 0; i < repeats; ++i)
+                text += "emissionparticlesizemax = " + std::to_string(i) + "\n";
+            text += "emissionparticlesizemay = y\nemissionparticlesizemaz = z\n";
+            const PropertyParser p(text.c_str(), "set");
+            EXPECT_STREQ("0", p.getString("emissionparticlesizemax")) << text;
+            EXPECT_EQ(nullptr, p.getString("emissionparticlesizema")) << text;
+        }
+    }
+}
+
 struct Failure {
     const char* getter;
     const char* text;

@@ -46,9 +46,12 @@ int compareTail(const lang::String& key, const char* wanted, size_t n) {
     const size_t length = static_cast<size_t>(key.length());
     if (length < PREFIX_BYTES)
         return 0;
-    const int c = std::memcmp(key.c_str() + PREFIX_BYTES, wanted + PREFIX_BYTES, std::min(length, n) - PREFIX_BYTES);
-    if (c != 0)
-        return c;
+    const size_t common = std::min(length, n);
+    if (common > PREFIX_BYTES) {
+        const int c = std::memcmp(key.c_str() + PREFIX_BYTES, wanted + PREFIX_BYTES, common - PREFIX_BYTES);
+        if (c != 0)
+            return c;
+    }
     return length < n ? -1 : (length > n ? 1 : 0);
 }
 
@@ -181,12 +184,22 @@ const PropertyParser::Pair* PropertyParser::find(const char* key) const {
     const KeyPrefix wanted = prefixOf(key, n);
     int first = 0;
     int count = m_pairs.size();
+    int equal = -1; // a pair the search compared whole and found equal
     while (count > 0) {
         const int half = count / 2;
-        const KeyPrefix& p = m_prefixes[first + half];
-        const bool less = p.high != wanted.high ? p.high < wanted.high
-                          : p.low != wanted.low ? p.low < wanted.low
-                                                : compareTail(m_pairs[first + half].key, key, n) < 0;
+        const int middle = first + half;
+        const KeyPrefix& p = m_prefixes[middle];
+        bool less;
+        if (p.high != wanted.high) {
+            less = p.high < wanted.high;
+        } else if (p.low != wanted.low) {
+            less = p.low < wanted.low;
+        } else {
+            const int c = compareTail(m_pairs[middle].key, key, n);
+            if (c == 0)
+                equal = middle;
+            less = c < 0;
+        }
         if (less) {
             first += half + 1;
             count -= half + 1;
@@ -194,6 +207,8 @@ const PropertyParser::Pair* PropertyParser::find(const char* key) const {
             count = half;
         }
     }
+    if (first == equal)
+        return &m_pairs[first];
     if (first == m_pairs.size())
         return nullptr;
     const KeyPrefix& p = m_prefixes[first];
