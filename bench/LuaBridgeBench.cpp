@@ -1,5 +1,6 @@
 // The script bridge against hand-written Lua API code on the same interpreter:
 // dispatch of a registered member, table field access, and saving a table.
+#include <lua/LuaFunctor.h>
 #include <lua/LuaObject.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
@@ -35,6 +36,26 @@ int handwrittenMove(lua_State* L) {
     return 0;
 }
 
+// What every registered member must do, by hand: find the state anchored for
+// L in the registry, read the object and member from three upvalues, and take
+// only numbers as numbers.
+int sameStepsMove(lua_State* L) {
+    lua_pushlightuserdata(L, L);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool anchored = lua_touserdata(L, -1) != nullptr;
+    lua_pop(L, 1);
+    if (!anchored)
+        return luaL_error(L, "no state");
+    lua::LuaFunctor functor;
+    for (int i = 0; i < lua::LuaFunctor::WORDS; ++i)
+        functor.setWord(i, lua_touserdata(L, lua_upvalueindex(i + 1)));
+    if (lua_type(L, 1) != LUA_TNUMBER || lua_type(L, 2) != LUA_TNUMBER)
+        return luaL_error(L, "numbers expected");
+    (functor.object<Mover>()->*functor.member<void (Mover::*)(float, float)>())(
+        static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2)));
+    return 0;
+}
+
 /** Counts the interpreter's allocations and reallocations while installed. */
 class AllocationCounter {
 public:
@@ -60,17 +81,26 @@ private:
     }
 };
 
+enum Callee { REGISTERED, HANDWRITTEN, SAME_STEPS };
+
 /** A script loop of a million calls of obj.move, obj being a registered member or a plain C function. */
-void callLoop(benchmark::State& bench, bool registered) {
+void callLoop(benchmark::State& bench, Callee callee) {
     lua::LuaState state;
     Mover mover(&state);
     sm_handwrittenTarget = &mover;
-    if (registered) {
+    if (callee == REGISTERED) {
         state.globals().setTable("obj", mover);
     } else {
         lua_State* L = state.lua();
         lua_createtable(L, 0, 1);
-        lua_pushcfunction(L, handwrittenMove);
+        if (callee == HANDWRITTEN) {
+            lua_pushcfunction(L, handwrittenMove);
+        } else {
+            const lua::LuaFunctor functor(&mover, &Mover::move);
+            for (int i = 0; i < lua::LuaFunctor::WORDS; ++i)
+                lua_pushlightuserdata(L, functor.word(i));
+            lua_pushcclosure(L, sameStepsMove, lua::LuaFunctor::WORDS);
+        }
         lua_setfield(L, -2, "move");
         lua_setglobal(L, "obj");
     }
@@ -87,14 +117,19 @@ void callLoop(benchmark::State& bench, bool registered) {
 }
 
 void BM_ScriptCallsRegisteredMember(benchmark::State& bench) {
-    callLoop(bench, true);
+    callLoop(bench, REGISTERED);
 }
 BENCHMARK(BM_ScriptCallsRegisteredMember)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptCallsHandwrittenCFunction(benchmark::State& bench) {
-    callLoop(bench, false);
+    callLoop(bench, HANDWRITTEN);
 }
 BENCHMARK(BM_ScriptCallsHandwrittenCFunction)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptCallsSameStepsCFunction(benchmark::State& bench) {
+    callLoop(bench, SAME_STEPS);
+}
+BENCHMARK(BM_ScriptCallsSameStepsCFunction)->Unit(benchmark::kMillisecond);
 
 void BM_LuaTableSetBooleanByInt(benchmark::State& bench) {
     lua::LuaState state;

@@ -110,11 +110,21 @@ public:
     bool equal(int a, int b) const { return lua_equal(m_L, a, b) != 0; }
     bool lessThan(int a, int b) const { return lua_lessthan(m_L, a, b) != 0; }
 
-    // Strict readers: the slot's type must be exactly the one read.
-    float toNumber(int index);
-    bool toBoolean(int index);
+    // Strict readers: the slot's type must be exactly the one read. The first
+    // three are inline: registered members read their arguments through them.
+    float toNumber(int index) {
+        checkType(index, NUMBER);
+        return static_cast<float>(lua_tonumber(m_L, index));
+    }
+    bool toBoolean(int index) {
+        checkType(index, BOOLEAN);
+        return lua_toboolean(m_L, index) != 0;
+    }
     /** The text, owned by the interpreter while the value stays on the stack. */
-    const char* toString(int index);
+    const char* toString(int index) {
+        checkType(index, STRING);
+        return lua_tostring(m_L, index);
+    }
     void* toUserData(int index);
     void* toLightUserData(int index);
     /** A new handle with its own reference to the table. */
@@ -156,7 +166,12 @@ public:
     static const char* toString(Type type);
 
     /** Returns the type when it is expected, else throws the type-mismatch message. */
-    Type checkType(int index, Type expected);
+    Type checkType(int index, Type expected) {
+        const Type found = type(index);
+        if (found != expected)
+            typeMismatch(index, expected);
+        return found;
+    }
     [[noreturn]] void incorrectType(int index);
 
     /** The native object of a script-visible object's table: its element 0. */

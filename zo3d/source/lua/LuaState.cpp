@@ -220,21 +220,6 @@ LuaState* LuaState::newThread() {
     return new LuaState(m_L);
 }
 
-float LuaState::toNumber(int index) {
-    checkType(index, NUMBER);
-    return lua_tonumber(m_L, index);
-}
-
-bool LuaState::toBoolean(int index) {
-    checkType(index, BOOLEAN);
-    return lua_toboolean(m_L, index) != 0;
-}
-
-const char* LuaState::toString(int index) {
-    checkType(index, STRING);
-    return lua_tostring(m_L, index);
-}
-
 void* LuaState::toUserData(int index) {
     checkType(index, USERDATA);
     return lua_touserdata(m_L, index);
@@ -330,13 +315,6 @@ int LuaState::resume(int nargs) {
 
 const char* LuaState::toString(Type type) {
     return type >= NIL && type <= THREAD ? TYPE_NAMES[type] : "INVALID";
-}
-
-LuaState::Type LuaState::checkType(int index, Type expected) {
-    Type found = type(index);
-    if (found != expected)
-        typeMismatch(index, expected);
-    return found;
 }
 
 void LuaState::typeMismatch(int index, Type expected) {
