@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +185,24 @@ void open_pread(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ENTRIES);
 }
 
+// The system calls a stdio stream on a bundle entry cannot do without: the
+// folder check, placing the descriptor at the entry, one read.
+void open_fstat_lseek_read(benchmark::State& state) {
+    Files& f = files();
+    char buf[ENTRY_SIZE];
+    for (auto _ : state) {
+        for (int i = 0; i < ENTRIES; ++i) {
+            const int fd = open(f.bundle.c_str(), O_RDONLY);
+            struct stat st;
+            benchmark::DoNotOptimize(fstat(fd, &st));
+            benchmark::DoNotOptimize(lseek(fd, static_cast<off_t>(i) * ENTRY_SIZE, SEEK_SET));
+            benchmark::DoNotOptimize(read(fd, buf, ENTRY_SIZE));
+            close(fd);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * ENTRIES);
+}
+
 void PathName_join(benchmark::State& state) {
     const lang::String folder("/home/player/game/data/");
     const lang::String name("levels/../images/./title.png");
@@ -211,6 +230,7 @@ BENCHMARK(DataInputStream_readUTF)->Unit(benchmark::kMillisecond);
 BENCHMARK(fread_lengthPrefixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileInputStream_bundleEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(open_pread)->Unit(benchmark::kMillisecond);
+BENCHMARK(open_fstat_lseek_read)->Unit(benchmark::kMillisecond);
 BENCHMARK(PathName_join);
 BENCHMARK(filesystem_join);
 
