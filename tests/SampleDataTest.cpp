@@ -61,7 +61,7 @@ TEST(SampleData, GameSheetHoldsEverySpriteTheGameDraws) {
         {"WOOD_CHIP_1", 10, 6}, {"WOOD_CHIP_2", 8, 8}, {"STONE_CHIP_1", 8, 8}, {"GLASS_SHARD_1", 10, 10},
         {"GLASS_SHARD_2", 8, 8}, {"FEATHER_RED", 14, 6}, {"FEATHER_YELLOW", 14, 6}, {"FEATHER_BLUE", 14, 6},
         {"SMOKE_1", 16, 16}, {"SMOKE_2", 24, 24}, {"SMOKE_3", 32, 32}, {"SMOKE_4", 40, 40},
-        {"STAR_FULL", 48, 48}, {"STAR_EMPTY", 48, 48}, {"BUTTON", 200, 56},
+        {"STAR_FULL", 48, 48}, {"STAR_EMPTY", 48, 48}, {"BUTTON", 380, 56},
     };
     for (const char* material : {"WOOD", "STONE", "GLASS"}) {
         const std::string m = material;

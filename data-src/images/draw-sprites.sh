@@ -133,7 +133,7 @@ done
 star='polygon 24,2 29.6,16.3 45,17.2 33.1,27 37,42 24,33.6 11,42 14.9,27 3,17.2 18.4,16.3'
 sprite STAR_FULL 48 48 -fill 'rgb(255,210,0)' -stroke 'rgb(150,100,0)' -strokewidth 2 -draw "$star"
 sprite STAR_EMPTY 48 48 -fill 'rgba(90,90,90,0.5)' -stroke 'rgb(60,60,60)' -strokewidth 2 -draw "$star"
-sprite BUTTON 200 56 -fill 'rgb(70,140,60)' -stroke white -strokewidth 3 -draw 'roundrectangle 2,2 197,53 12,12'
+sprite BUTTON 380 56 -fill 'rgb(70,140,60)' -stroke white -strokewidth 3 -draw 'roundrectangle 2,2 377,53 12,12'
 
 # The stone texture: bricks 64 x 32 in rows shifted by half a brick, so that
 # 256 x 256 tiles without a seam. The shades repeat in a fixed pattern.
