@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Fails when a configured key shows up where it must not.
 
-usage: key_hygiene.py SOURCE_DIR BUILD_DIR GAME_LOGIC_LIBRARY ZO_CRYPT
+usage: key_hygiene.py SOURCE_DIR BUILD_DIR BINARY...
 
 Looks for each key's 32 raw bytes and its 64 hex digits (either case) in the
-game-logic library, zo-crypt, compile_commands.json and the output of a fresh
-configure and build of zo-crypt; checks that the generated key header is not
-under version control. Never prints a key.
+binaries (the game's libraries, zo-crypt), compile_commands.json and the output
+of a fresh configure and build of zo-crypt; checks that the generated key
+header is not under version control. Never prints a key.
 """
 import os
 import re
@@ -14,7 +14,7 @@ import shutil
 import subprocess
 import sys
 
-source_dir, build_dir, library, tool = sys.argv[1:5]
+source_dir, build_dir, binaries = sys.argv[1], sys.argv[2], sys.argv[3:]
 
 
 def configured_keys():
@@ -43,7 +43,7 @@ def check(what, data, keys):
 
 
 keys = configured_keys()
-for path in (library, tool, os.path.join(build_dir, "compile_commands.json")):
+for path in binaries + [os.path.join(build_dir, "compile_commands.json")]:
     with open(path, "rb") as f:
         check(path, f.read(), keys)
 
