@@ -26,7 +26,7 @@ start_probe() {
 
 # The probe's window once it is mapped (wid).
 find_window() {
-  wid=$(xdotool search --sync --onlyvisible --name '^zo-shellprobe$' | head -n 1)
+  wid=$(search_window --onlyvisible --name '^zo-shellprobe$')
 }
 
 frames() {
@@ -240,7 +240,7 @@ focus)
   wait_for_line '^activate 1 main$'
   xmessage -name other other &
   other_pid=$!
-  other=$(xdotool search --sync --classname '^other$' | head -n 1)
+  other=$(search_window --classname '^other$')
   xdotool windowactivate --sync "$other"
   wait_for_line '^activate 0 main$'
   xdotool windowactivate --sync "$wid"

@@ -24,7 +24,7 @@ start_probe() {
 
 # The probe's window, once it is mapped (wid).
 find_window() {
-  wid=$(xdotool search --sync --name '^coreprobe$' | head -n 1)
+  wid=$(search_window --name '^coreprobe$')
 }
 
 # Ends the probe with SIGTERM, or waits for it to end by itself; returns its status.
@@ -113,7 +113,7 @@ focus)
   wait_for_line '^active 1$'
   xmessage -name other other &
   other_pid=$!
-  other=$(xdotool search --sync --classname '^other$' | head -n 1)
+  other=$(search_window --classname '^other$')
   xdotool windowactivate --sync "$other"
   wait_for_line '^active 0$'
   xdotool windowactivate --sync "$wid"
