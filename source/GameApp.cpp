@@ -7,6 +7,7 @@
 #include <io/FileInputStream.h>
 #include <lang/Debug.h>
 #include <lang/Throwable.h>
+#include <lua/LuaException.h>
 #include <lua/LuaState.h>
 #include <pf/Locale.h>
 
@@ -103,7 +104,11 @@ void GameApp::start(gr::Context* context) {
 
     host.loadLuaFile(s_scriptPath + "/starLimits.lua", "starTable", false, false);
     host.loadLuaFile(s_scriptPath + "/loadlist.lua", "", false, false);
-    host.compile(path(s_scriptPath + "/gamelogic.lua"));
+    const lang::String logic = path(s_scriptPath + "/gamelogic.lua");
+    host.compile(logic);
+    // Without its game logic the game cannot run: say which file failed, not what failed after it.
+    if (!host.ready())
+        throw lua::LuaException(lang::Format("Unable to load the game logic {0}: {1}", logic, host.compileFailure()));
 
     for (lang::String* folder : {&s_datapath, &s_imagePath, &s_fontPath, &s_audioPath, &s_localizationPath,
                                  &s_levelPath, &s_scriptPath, &s_deviceModel})

@@ -9,6 +9,7 @@
 #include <framework/App.h>
 #include <gr/Context.h>
 #include <lua/LuaException.h>
+#include <pf/AlertBox.h>
 #include <pf/DeviceID.h>
 
 GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState* lua, gr::Context* context)
@@ -80,11 +81,13 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 GameLua::~GameLua() {
     m_updateCheck.release();
-    // A destructor must not throw: a failed save is reported and the rest still goes.
+    // A destructor must not throw: a failed save is reported and the rest still goes. The
+    // player learns of it the way the shell tells other errors, the program's output being unseen.
     try {
         saveLuaFile("settings.lua", "settings", true);
     } catch (const lang::Exception& e) {
         e.showExceptionDialog();
+        pf::AlertBox().show("Error!", e.getMessage().format(), 0, nullptr);
     }
     m_vozuv.destroy();
     m_characters.destroy();

@@ -221,13 +221,20 @@ public:
      * "updateValues"; the host is ready afterwards. A failure is reported.
      */
     void compile(const lang::String& path);
+    /** Whether the game logic has been compiled and its "updateValues" has run. */
+    bool ready() const { return m_ready; }
+    /** The message of the last compile that failed; empty when none did. */
+    const lang::String& compileFailure() const { return m_compileFailure; }
     /**
      * A saved table of the per-user folder (save key, else the empty key),
      * run with nothing but itself as environment. Missing or unreadable
      * files give what could be read, at worst an empty table; an unreadable
-     * file is kept as "<name>.unreadable".
+     * file is kept as "<name>.unreadable" (".unreadable.2" and on when that
+     * name holds another one). A text that runs too long counts as unreadable.
      */
     lua::LuaTable loadPersistentFile(const lang::String& name);
+    /** Why nothing is saved to the per-user folder (the shell said so at start); empty when saving works. */
+    lang::String savingOff() const;
 
     b2World* world() const { return m_world; }
     float worldScale() const { return m_worldScale; }
@@ -446,6 +453,7 @@ private:
     bool m_physicsEnabled;
     bool m_editing;
     bool m_ready;
+    lang::String m_compileFailure;
     /** Set while a level loads: contacts are ignored meanwhile. */
     bool m_loading;
     /** The objects loadLuaFileToObject made, kept until the host dies. */
@@ -511,6 +519,12 @@ private:
     void loadLevelFile(const lang::String& name);
     /** The saved file's text read into result with the save key, else the empty key; false when neither ran whole. */
     bool readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result);
+    /** Runs a saved table's text into the table, for a bounded number of instructions. @exception lang::Exception */
+    void readBounded(lua::LuaTable& table, io::ByteArrayInputStream& text);
+    /** A copy of the unreadable bytes of the saved file beside it, under a name no other copy holds. */
+    void keepUnreadable(const lang::String& name, const io::ByteArrayInputStream& saved);
+    /** Raises the scores' numbers to those of the saved file where it holds higher ones. */
+    void keepBestScores(const lang::String& fileName, const lang::String& tableName);
 
     /** The record of the name; null, with a debug line, for an unknown one. */
     RenderObjectData* findObject(const lang::String& name);

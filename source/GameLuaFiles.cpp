@@ -105,6 +105,10 @@ void GameLua::compile(const lang::String& path) {
         });
         m_ready = true;
     } catch (const lang::Exception& e) {
+        m_compileFailure = e.getMessage().format();
+        // Only a file that does not decrypt fails without a message.
+        if (m_compileFailure.length() == 0)
+            m_compileFailure = "not a script encrypted with the game's key";
         e.showExceptionDialog();
     }
 }

@@ -4,6 +4,7 @@
 #include "Crypto.h"
 
 #include <framework/App.h>
+#include <framework/OSInterface.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
@@ -13,6 +14,19 @@
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lua/LuaException.h>
+#include <lua/LuaInstructionLimit.h>
+#include <lua/LuaStackRestore.h>
+
+#include <cstring>
+
+namespace {
+
+// Far beyond what any table the game saves needs to run, far below a noticeable wait.
+const int SAVED_TABLE_INSTRUCTIONS = 1000000;
+
+const char* const BEST_SCORES_FILE = "highscores.lua";
+
+} // namespace
 
 void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tableName, bool persistent) {
     if (!persistent) {
@@ -22,6 +36,11 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
         out.close();
         return;
     }
+    // The player was told at start that nothing is saved, and why.
+    if (savingOff().length() > 0)
+        return;
+    if (fileName == BEST_SCORES_FILE && isTable(tableName))
+        keepBestScores(fileName, tableName);
     io::AppDataOutputStream out(fileName);
     if (isTable(tableName)) {
         lang::Array<unsigned char> text;
@@ -38,23 +57,78 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
     out.close();
 }
 
+lang::String GameLua::savingOff() const {
+    framework::OSInterface* os = m_app->os();
+    return os ? os->savingOff() : lang::String();
+}
+
 lua::LuaTable GameLua::loadPersistentFile(const lang::String& name) {
     // The text runs with the result as its only environment: a per-user file is outside input.
     lua::LuaTable result(state());
     try {
         io::AppDataInputStream in(name);
         io::ByteArrayInputStream saved(in);
-        if (saved.available() > 0 && !readSaved(saved, result)) {
-            // Kept for the player: the next save would otherwise overwrite it.
-            const lang::String copy = name + ".unreadable";
-            io::AppDataOutputStream out(copy);
-            out.write(saved.data(), saved.available());
-            out.close();
-            lang::Debug::printf("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
-        }
+        if (saved.available() > 0 && !readSaved(saved, result))
+            keepUnreadable(name, saved);
     } catch (const lang::Exception&) {
     }
     return result;
+}
+
+void GameLua::keepUnreadable(const lang::String& name, const io::ByteArrayInputStream& saved) {
+    // Kept for the player: the next save would otherwise overwrite it. The same bytes found
+    // again at a later start are kept once.
+    lang::String copy = name + ".unreadable";
+    for (int n = 2;; ++n) {
+        try {
+            io::AppDataInputStream in(copy);
+            io::ByteArrayInputStream kept(in);
+            if (kept.available() == saved.available() &&
+                std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
+                return;
+        } catch (const lang::Exception&) {
+            break;
+        }
+        copy = lang::Format("{0}.unreadable.{1}", name, n).format();
+    }
+    io::AppDataOutputStream out(copy);
+    out.write(saved.data(), saved.available());
+    out.close();
+    lang::Debug::printf("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
+}
+
+void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
+    // Another game may have saved since this one read the file: a score on disk is never lowered.
+    lua::LuaTable saved(state());
+    try {
+        io::AppDataInputStream in(fileName);
+        io::ByteArrayInputStream bytes(in);
+        if (bytes.available() == 0 || !readSaved(bytes, saved))
+            return;
+    } catch (const lang::Exception&) {
+        return;
+    }
+    lua_State* L = state()->lua();
+    lua::LuaStackRestore restore(L);
+    state()->pushTable(getTable(tableName));
+    const int scores = lua_gettop(L);
+    state()->pushTable(saved);
+    const int onDisk = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, onDisk)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER) {
+            lua_pushvalue(L, -2);
+            lua_rawget(L, scores);
+            const bool higher = lua_type(L, -1) != LUA_TNUMBER || lua_tonumber(L, -1) < lua_tonumber(L, -2);
+            lua_pop(L, 1);
+            if (higher) {
+                lua_pushvalue(L, -2);
+                lua_pushvalue(L, -2);
+                lua_rawset(L, scores);
+            }
+        }
+        lua_pop(L, 1);
+    }
 }
 
 bool GameLua::readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result) {
@@ -62,7 +136,7 @@ bool GameLua::readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result) 
     saved.seek(0, io::InputStream::SEEKMODE_SET);
     if (decryptText(m_saveKey, saved.data(), saved.available(), text)) {
         try {
-            readProtected(result, text);
+            readBounded(result, text);
             return true;
         } catch (const lua::LuaException&) {
         }
@@ -70,9 +144,15 @@ bool GameLua::readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result) 
     if (!decryptText(m_emptyKey, saved.data(), saved.available(), text))
         return false;
     try {
-        readProtected(result, text);
+        readBounded(result, text);
         return true;
     } catch (const lua::LuaException&) {
         return false;
     }
+}
+
+void GameLua::readBounded(lua::LuaTable& table, io::ByteArrayInputStream& text) {
+    // A saved file is outside input: one that loops for ever must not hang the game.
+    lua::LuaInstructionLimit limit(state(), SAVED_TABLE_INSTRUCTIONS);
+    readProtected(table, text);
 }

@@ -115,11 +115,20 @@ local function createObject(name, def, x, y, angle)
     return record
 end
 
+-- The block definition an object of the level names; an unknown one stops the game naming both.
+local function definitionOf(name, definition)
+    local def = blockTable.blocks[definition]
+    if type(def) ~= "table" then
+        _G.error(game.level.filename .. ": object " .. name .. " names the unknown block " .. _G.tostring(definition))
+    end
+    return def
+end
+
 local function prepareBird()
     game.birdIndex = game.birdIndex + 1
     local name = "bird" .. game.birdIndex
     local sling = game.level.slingshot
-    createObject(name, blockTable.blocks[game.level.birds[game.birdIndex]], sling.x, sling.y, 0)
+    createObject(name, definitionOf(name, game.level.birds[game.birdIndex]), sling.x, sling.y, 0)
     -- Held still on the slingshot, touching nothing, until it is launched.
     setObjectParameter(name, 2, 0)
     setCollisionEnabled(name, false)
@@ -142,8 +151,14 @@ local function startLevel(index)
     objects.joints = {}
     deadBlocks = {}
     scoreTable = {blocks = {score = 0}}
+    game.saveFailedNow = false
+    -- A level that does not load leaves the last one's table: never play that world under this name.
+    loadedObjects = nil
     loadLevel(levelList[index])
     local level = loadedObjects
+    if type(level) ~= "table" then
+        _G.error("Unable to load level " .. levelList[index] .. ".lua: the file is missing or damaged")
+    end
     game.level = level
     print("Starting " .. level.filename .. "\n")
 
@@ -175,7 +190,7 @@ local function startLevel(index)
     table.sort(names)
     for _, name in ipairs(names) do
         local o = level.world[name]
-        local def = blockTable.blocks[o.definition]
+        local def = definitionOf(name, o.definition)
         createObject(name, def, o.x, o.y, o.angle)
         if def.pig then
             game.pigs = game.pigs + 1
@@ -329,7 +344,11 @@ local function enterWon()
     if type(highscores[key]) ~= "number" or highscores[key] < score then
         highscores[key] = score
     end
-    saveLuaFile("highscores.lua", "highscores", true)
+    -- A score that cannot be saved does not end the game: the player is told once.
+    if not _G.pcall(saveLuaFile, "highscores.lua", "highscores", true) and not game.saveFailureTold then
+        game.saveFailureTold = true
+        game.saveFailedNow = true
+    end
     playSound("level_won", 1, JINGLE_TRACK)
     for _, s in ipairs(game.level.themeSprites or {}) do
         if s.id == "sun" then
@@ -686,6 +705,9 @@ local function drawResult()
         end
         res.drawSprite("BUTTON", cx, cy + 60)
         res.drawString("", text(next), cx, cy + 48, "TOP", "HCENTER")
+        if game.saveFailedNow then
+            res.drawString("", text("SCORE_NOT_SAVED"), cx, cy + 100, "TOP", "HCENTER")
+        end
         drawMenuParticlesNative()
     else
         res.drawString("", text("LEVEL_FAILED"), cx, cy - 60, "TOP", "HCENTER")

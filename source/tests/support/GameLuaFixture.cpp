@@ -7,6 +7,7 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
+#include <sys/MessageBox.h>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,10 @@ void RecordingOS::setCursor(const lang::String& name) {
 }
 
 GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState()) {
+    sys::setMessageBoxHook([this](const lang::String& title, const lang::String& text, int) {
+        alerts.push_back(std::string(title.c_str()) + "|" + text.c_str());
+        return 1;
+    });
     os.dataPath = data.path();
     io::AppDataInputStream::setRootPath(user.path().c_str());
     io::AppDataOutputStream::setRootPath(user.path().c_str());
@@ -91,6 +96,7 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
 
 GameLuaFixture::~GameLuaFixture() {
     host.reset();
+    sys::setMessageBoxHook(nullptr);
     resources.reset();
     io::AppDataInputStream::setRootPath("");
     io::AppDataOutputStream::setRootPath("");

@@ -25,6 +25,8 @@ public:
     std::string dataPath;
     bool fullscreen = false;
     bool mouseCaptured = false;
+    /** What savingOff answers: set, the shell could not make the per-user folder. */
+    std::string savingOffReason;
 
     void loadShaders(const lang::String& path, bool reload) override;
     lang::String getDefaultDataPath() override;
@@ -39,6 +41,7 @@ public:
     void captureMouse(bool capture) override;
     bool isMouseCaptured() const override;
     void setCursor(const lang::String& name) override;
+    lang::String savingOff() const override { return savingOffReason.c_str(); }
 };
 
 /** The game application as the host sees it: zoom state it is told, audio off unless set. */
@@ -81,6 +84,8 @@ public:
     lang::Ptr<lua::LuaState> lua;
     std::unique_ptr<game::Resources> resources;
     DebugCapture debug;
+    /** The alerts shown meanwhile, each "title|text"; none waits for an answer. */
+    std::vector<std::string> alerts;
     std::unique_ptr<GameLua> host;
 
     explicit GameLuaFixture(bool withAudio = false);

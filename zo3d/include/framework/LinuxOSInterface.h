@@ -34,6 +34,8 @@ public:
     /** Null gives the empty path. */
     void setDefaultDataPath(const char* path);
     bool userDisabledUpdate() const { return m_userDisabledUpdate; }
+    /** Main thread, at start-up only. */
+    void setSavingOff(const lang::String& reason) { m_savingOff = reason; }
 
     void loadShaders(const lang::String& path, bool reload) override;
     lang::String getDefaultDataPath() override;
@@ -51,10 +53,12 @@ public:
     void captureMouse(bool capture) override;
     bool isMouseCaptured() const override;
     void setCursor(const lang::String& name) override;
+    lang::String savingOff() const override { return m_savingOff; }
 
 private:
     Delegate& m_delegate;
     lang::String m_defaultDataPath;
+    lang::String m_savingOff;
     std::atomic<bool> m_userDisabledUpdate{false};
     std::atomic<bool> m_mouseCaptured{false};
 

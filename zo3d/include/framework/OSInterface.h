@@ -27,6 +27,11 @@ public:
     virtual void captureMouse(bool capture) = 0;
     virtual bool isMouseCaptured() const = 0;
     virtual void setCursor(const lang::String& name) = 0;
+    /**
+     * Why tables saved for the player cannot be written (the per-user folder
+     * could not be made), already told to the player; empty when saving works.
+     */
+    virtual lang::String savingOff() const { return lang::String(); }
 };
 
 } // namespace framework

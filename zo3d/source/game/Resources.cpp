@@ -7,6 +7,7 @@
 #include <gr/RenderState2D.h>
 #include <io/FileFormat.h>
 #include <io/FileInputStream.h>
+#include <io/IOException.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Float.h>
@@ -354,12 +355,24 @@ audio::AudioClip* Resources::createAudio(const lang::String& fileName, const lan
     lang::Ptr<audio::AudioClip> clip;
     if (!stream && format != io::FILEFORMAT_MP3) {
         io::FileInputStream in(path);
-        audio::AudioReader reader(&in, format);
-        const std::vector<char> pcm = readPcm(reader);
         audio::AudioConfiguration config;
-        config.channels = reader.channels();
-        config.bitsPerSample = reader.bitsPerSample();
-        config.samplesPerSecond = reader.sampleRate();
+        std::vector<char> pcm;
+        try {
+            audio::AudioReader reader(&in, format);
+            pcm = readPcm(reader);
+            config.channels = reader.channels();
+            config.bitsPerSample = reader.bitsPerSample();
+            config.samplesPerSecond = reader.sampleRate();
+        } catch (const io::IOException&) {
+            // Stream failures name the stream already.
+            throw;
+        } catch (const lang::Exception& e) {
+            // The reader sees bytes, not where they came from: the message names the file.
+            const lang::String message = e.getMessage().format();
+            if (message.indexOf(path) >= 0)
+                throw;
+            throw lang::Exception(lang::Format("{0}: {1}", path, message));
+        }
         clip = new audio::AudioClip(out, pcm.data(), static_cast<int>(pcm.size()), config);
     } else {
         clip = new audio::AudioClip(out, path);

@@ -166,6 +166,17 @@ folder-file)
   expect_eq "$(grep '^alert' "$work/out" | sed -n 2p)" "alert Error while initializing|$folder" "second dialog"
   grep -qx "mkdirs(): last component not a directory: $folder" "$work/out" || fail "no mkdirs line"
   ;;
+folder-readonly)
+  # Nothing in the way, the folder just cannot be made: said once with the cause, then play goes on.
+  export XDG_DATA_HOME=/sys/zo-shell-x
+  start_probe -windowed -answer-alerts -quit-frame 5
+  finish wait
+  expect_eq "$status" 0 "exit status"
+  expect_eq "$(grep '^alert' "$work/out")" \
+    "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": Operation not permitted. The game plays without saving." \
+    "the one dialog"
+  grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
+  ;;
 throw-frame | other)
   if [[ $case_name == other ]]; then
     start_probe -windowed -answer-alerts -throw-frame 5 -other

@@ -8,9 +8,11 @@
 #include <io/AppDataOutputStream.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lang/Format.h>
 #include <sys/Desktop.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -84,7 +86,10 @@ int mkdirs(const lang::String& path) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (mkdir(it->c_str(), 0755) != 0) {
+            const int error = errno;
             lang::Debug::printf("mkdirs(): failed to create directory: %s\n", it->c_str());
+            // The caller names the cause.
+            errno = error;
             return 3;
         }
         lang::Debug::printf("mkdirs(): created directory: %s\n", it->c_str());
@@ -176,7 +181,18 @@ void AppDelegate::setDataRoots() {
     lang::String root = resources;
     if (m_config.publisher.length() > 0 && m_config.product.length() > 0) {
         root = sys::userDataFolder() + "/" + m_config.publisher + "/" + m_config.product;
-        if (mkdirs(root) != 0) {
+        const int made = mkdirs(root);
+        if (made == 3) {
+            // Nothing in the way, the folder just cannot be made (read-only, no permission, disk full):
+            // the game plays on without saving, and says why once.
+            const lang::String reason =
+                lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
+                             root, std::strerror(errno))
+                    .format();
+            lang::Debug::printf("%s\n", reason.c_str());
+            m_ws.messageBox("Saving is off", reason, OK_BUTTON);
+            m_os->setSavingOff(reason);
+        } else if (made != 0) {
             m_ws.messageBox("Error: Cannot create directory!",
                             "Error: Cannot create directory. Remove or rename file: \"" + root + "\"", OK_BUTTON);
             throw lang::Exception(lang::Format("{0}", root));

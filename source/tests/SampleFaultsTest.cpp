@@ -1,0 +1,146 @@
+// The sample game in-process over a copy of the built data, on the null context: saves that
+// fail and broken data files, as a player meets them.
+#include "support/GameAppWorld.h"
+
+#include <lang/Throwable.h>
+#include <lua/LuaException.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+class SampleFaults : public ::testing::Test {
+protected:
+    TempFolder copy;
+    std::unique_ptr<GameAppWorld> world;
+
+    SampleFaults() {
+        std::filesystem::copy(ZO_DATA_DIR, copy.path("data"), std::filesystem::copy_options::recursive);
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+    }
+
+    /** A Lua expression over the game's globals, as text. */
+    std::string eval(const std::string& expression) {
+        world->run("evaluated = _G.tostring(" + expression + ")");
+        return world->app->getGameLua()->getString("evaluated").c_str();
+    }
+
+    /** Frames of 1/30 s until the game is in the state, for at most the given seconds; whether it got there. */
+    bool playUntil(const std::string& state, float seconds) {
+        for (int frame = 0; frame < seconds * 30 && eval("game.state") != state; ++frame)
+            world->frame(1.0f / 30.0f);
+        return eval("game.state") == state;
+    }
+
+    /** Pops every pig of the level and waits for the win. */
+    void win() {
+        world->run("for name, record in _G.pairs(objects.world) do "
+                   "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+        ASSERT_TRUE(playUntil("won", 5)) << eval("game.state");
+    }
+
+    /** Clicks on from the result screen. */
+    void clickOn() {
+        playUntil("never", 1);
+        world->app->keyDown(framework::App::KEY_LBUTTON);
+        world->frame();
+        world->app->keyUp(framework::App::KEY_LBUTTON);
+        world->frame();
+    }
+
+    /** The message of the script error the start-up or the first frames raise, "" when none. */
+    std::string failure() {
+        try {
+            world->start();
+            playUntil("aim", 1);
+        } catch (const lang::Throwable& e) {
+            return e.getMessage().format().c_str();
+        }
+        return "";
+    }
+
+    /** The shipped level's plain text encrypted with the script key. */
+    void writeLevel(const std::string& name, const std::string& text) {
+        copy.write("data/levels/" + name, GameLuaFixture::encrypted(text, GameLuaFixture::SCRIPT_KEY));
+    }
+};
+
+// A folder where the best scores should be: the win screen shows, the player is told once, play goes on.
+TEST_F(SampleFaults, ABestScoreThatCannotBeSavedIsToldOnceAndPlayGoesOn) {
+    std::filesystem::create_directories(world->user.path("highscores.lua"));
+    world->start();
+    ASSERT_TRUE(playUntil("aim", 1));
+    win();
+    EXPECT_EQ("true", eval("game.saveFailedNow"));
+    EXPECT_EQ("The best score could not be saved.", eval("res.getString('TEXTS_BASIC', 'SCORE_NOT_SAVED')"));
+    clickOn();
+    ASSERT_EQ("aim", eval("game.state"));
+    EXPECT_EQ("Level2.lua", eval("loadedObjects.filename"));
+    EXPECT_EQ("false", eval("game.saveFailedNow"));
+    win();
+    EXPECT_EQ("false", eval("game.saveFailedNow"));
+    EXPECT_TRUE(std::filesystem::is_directory(world->user.path("highscores.lua")));
+}
+
+// Never the wrong world under the level's name: a clear error naming the file.
+TEST_F(SampleFaults, AMissingOrDamagedLevelStopsWithItsName) {
+    const std::string level = TempFolder::read(copy.path("data/levels/Level2.lua"));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"missing", ""},
+        {"truncated", level.substr(0, level.size() / 2)},
+        {"random", std::string(level.size(), '\x5a')},
+    };
+    for (const auto& c : cases) {
+        // The old world gone first: it empties the per-user roots the new one sets.
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        if (c.bytes.empty())
+            std::filesystem::remove(copy.path("data/levels/Level2.lua"));
+        else
+            copy.write("data/levels/Level2.lua", c.bytes);
+        world->start();
+        ASSERT_TRUE(playUntil("aim", 1)) << c.name;
+        win();
+        try {
+            clickOn();
+            ADD_FAILURE() << c.name << ": played " << eval("game.level.filename") << " as Level 2";
+        } catch (const lua::LuaException& e) {
+            const std::string message = e.getMessage().format().c_str();
+            EXPECT_EQ(0u, message.find("Unable to load level levels/Level2.lua: the file is missing or damaged"))
+                << c.name << ": " << message;
+        }
+    }
+}
+
+TEST_F(SampleFaults, ABrokenGameLogicIsNamed) {
+    const std::string logic = TempFolder::read(copy.path("data/scripts/gamelogic.lua"));
+    copy.write("data/scripts/gamelogic.lua", logic.substr(0, logic.size() / 2));
+    const std::string message = failure();
+    EXPECT_EQ(0u, message.find("Unable to load the game logic " + copy.path("data/scripts/gamelogic.lua") + ": "))
+        << message;
+}
+
+TEST_F(SampleFaults, ALevelNamingAnUnknownBlockNamesTheFileAndTheObject) {
+    const std::string text = TempFolder::read(ZO_LEVEL_SOURCES "/Level1.lua");
+    writeLevel("Level1.lua", std::regex_replace(text, std::regex("definition = \"[A-Z_0-9]*\""),
+                                                "definition = \"NO_SUCH_BLOCK\""));
+    const std::string message = failure();
+    EXPECT_TRUE(std::regex_search(message, std::regex("^Level1\\.lua: object \\w+ names the unknown block NO_SUCH_BLOCK")))
+        << message;
+}
+
+TEST_F(SampleFaults, ASoundThatIsNoWaveNamesItsFile) {
+    const std::string sound = copy.path("data/audio/launch.wav");
+    copy.write("data/audio/launch.wav", std::string("RIFX\x24\0\0\0WAVE", 12));
+    const std::string message = failure();
+    EXPECT_NE(std::string::npos, message.find(sound)) << message;
+}
+
+} // namespace
