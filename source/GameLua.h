@@ -277,6 +277,12 @@ public:
     /** The record-only links, in creation order. */
     const lang::Array<jointData>& jointRecords() const { return m_jointRecords; }
 
+    /**
+     * The answer of a platform's update checker, on the frame thread: the next
+     * frame hands it to the scripts' "updateAvailable". Nothing here calls it.
+     */
+    void setUpdateAvailable(bool available);
+
     /** The news view the scripts created, null when there is none. */
     pf::WebView* newsView() const { return m_newsView; }
 
@@ -466,6 +472,9 @@ private:
     Particles* m_particles;
     bool m_inGameParticlesEnabled;
     UpdateCheck m_updateCheck;
+    /** An answer of setUpdateAvailable waits for the frame. */
+    bool m_updateAvailablePending = false;
+    bool m_updateAvailable = false;
     lang::Array<jointData> m_joints;
     lang::Array<jointData> m_jointRecords;
     /** The first error of a collision callback in the running step; the frame raises it after the step. */
@@ -479,8 +488,11 @@ private:
     void registerFunctions();
     /** The physics world as every new host and deterministic level load makes it. */
     void createWorld();
-    /** Calls the scripts' "latestVersionNumberReceived" once per reply of the update check. */
-    void handOverLatestVersion();
+    /**
+     * Calls the scripts' "latestVersionNumberReceived" once per reply of the
+     * update check, then "updateAvailable" once per answer set.
+     */
+    void handOverUpdateCheck();
 
     /** What the per-object pass of a frame found. */
     struct FrameMotion {
