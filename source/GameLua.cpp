@@ -82,7 +82,8 @@ GameLua::~GameLua() {
     m_updateCheck.release();
     // A destructor must not throw: a failed save is reported and the rest still goes.
     try {
-        saveLuaFile("settings.lua", "settings", true);
+        if (m_savesSettings)
+            saveLuaFile("settings.lua", "settings", true);
     } catch (const lang::Exception& e) {
         e.showExceptionDialog();
     }

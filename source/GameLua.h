@@ -203,6 +203,8 @@ public:
 
     /** Calls the scripts' "createStartUpAssets", then limits the clip counts of tracks 1 to 5 of the audio output. */
     void createAssets();
+    /** The host's end leaves "settings.lua" as it is: a start that failed must not replace the player's file. */
+    void keepSettingsUnsaved() { m_savesSettings = false; }
 
     /**
      * Reads a shipped table file (script key) from the data folder: into the
@@ -454,6 +456,8 @@ private:
     bool m_ready;
     /** Set while a level loads: contacts are ignored meanwhile. */
     bool m_loading;
+    /** The host's end saves the settings unless told otherwise. */
+    bool m_savesSettings = true;
     /** The objects loadLuaFileToObject made, kept until the host dies. */
     std::vector<std::unique_ptr<lua::LuaObject> > m_fileObjects;
     math::float2 m_topLeft;

@@ -50,7 +50,7 @@ lua::LuaTable GameLua::loadPersistentFile(const lang::String& name) {
             io::AppDataOutputStream out(copy);
             out.write(saved.data(), saved.available());
             out.close();
-            lang::Debug::printf("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
+            lang::Debug::warning("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
         }
     } catch (const lang::Exception&) {
     }

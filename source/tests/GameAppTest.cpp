@@ -174,6 +174,24 @@ TEST(GameApp, BrokenGameLogicFailsTheStartUpWithNothingKept) {
     EXPECT_EQ(framework::App::get(), nullptr);
 }
 
+// The player's settings are only saved by a game that started.
+TEST(GameApp, AFailedStartLeavesTheSavedSettingsAlone) {
+    const std::string saved = GameLuaFixture::encrypted("volume = 0.5 ", GameLuaFixture::SAVE_KEY);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        GameAppWorld world("broken");
+        if (existing)
+            world.user.write("settings.lua", saved);
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(world.start(), lua::LuaException);
+        testing::internal::GetCapturedStdout();
+        if (existing)
+            EXPECT_EQ(saved, GameLuaFixture::fileBytes(world.user.path("settings.lua")));
+        else
+            EXPECT_FALSE(std::filesystem::exists(world.user.path("settings.lua")));
+    }
+}
+
 TEST(GameApp, FrameRunsTheHostInOneSceneThenPresents) {
     GameAppWorld world;
     GameApp& app = world.start();
