@@ -418,6 +418,35 @@ public:
     int setGameParameters(lua::LuaState* lua);
     int loadLuaFileToObject(lua::LuaState* lua);
 
+    // Natives of other platforms' services; nothing calls them and they do nothing here.
+    void damageOverTime(float);
+    void prepareGameCenter();
+    void removeGameCenter();
+    void removeSupport();
+    void getFriends();
+    void setFriends();
+    void getLeaderboardCategories();
+    void setLeaderboardCategories();
+    void getLeaderboardScoresForFriends();
+    void setLeaderboardScores();
+    void getAchievements();
+    void setAchievements();
+    void setAchievementMetaData();
+    void getLeaderboardScoreForLocalPlayer();
+    void showAchievementPopUp();
+    void highScoresPosted();
+    void stopMainMenuAnimation();
+    void hideLoadingInitGameCenter();
+    void prepareiAd();
+    void setInterstitialReady();
+    void interstitialDismissed();
+    void prepareAdMob();
+    void requestAdCallback();
+    void startAdTimer();
+    void setVideoReady();
+    void hidingFinished();
+    void fullScreenAdDisappeared();
+
 private:
     framework::App* m_app;
     game::Resources* m_resources;
@@ -598,5 +627,8 @@ private:
     void birdHits(RenderObjectData& bird, RenderObjectData& other, b2Contact* contact);
     void blocksMeet(RenderObjectData& a, RenderObjectData& b);
 };
+
+/** The fixed text "werouyamsruuw"; nothing calls it. */
+lang::String getUniqueID();
 
 #endif
