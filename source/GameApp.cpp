@@ -57,7 +57,10 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) : framework::
     try {
         start(context);
     } catch (...) {
-        // The destructor will not run: nothing made so far may outlive us.
+        // The destructor will not run: nothing made so far may outlive us. The
+        // settings were never in use: the player's file stays as it was.
+        if (m_gameLua)
+            m_gameLua->keepSettingsUnsaved();
         release();
         throw;
     }

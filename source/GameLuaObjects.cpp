@@ -188,7 +188,7 @@ void GameLua::resolveSprite(RenderObjectData* record, const lang::String& sprite
     if (polygon) {
         game::SpriteSheet* sheet = m_resources->findSpriteSheet(sprite);
         if (!sheet) {
-            lang::Debug::printf("Sprite not found: %s\n", sprite.c_str());
+            lang::Debug::warning("Sprite not found: %s\n", sprite.c_str());
             return;
         }
         record->m_sprite = sheet->getSprite(sprite);

@@ -124,7 +124,7 @@ SafeFileWriter::~SafeFileWriter() {
     if (m_failed || std::uncaught_exceptions() > m_uncaught)
         discard();
     else if (!commit())
-        lang::Debug::printf("Failed to save %s, the old file stays\n", m_target.c_str());
+        lang::Debug::warning("Failed to save %s, the old file stays\n", m_target.c_str());
 }
 
 void SafeFileWriter::close(const lang::String& name) {
