@@ -464,6 +464,7 @@ void GameLua::removeObject(const lang::String& name) {
     // Both tables, whatever the flags say now: a bird may also be a character.
     m_characters.remove(name);
     m_vozuv.remove(name);
+    Box2DAdapter::wakeNeighbours(record->m_body);
     m_world->DestroyBody(record->m_body);
     record->m_body = nullptr;
     m_objects.remove(name);
@@ -475,7 +476,8 @@ void GameLua::removeObject(const lang::String& name) {
                 break;
             }
         }
-    }    removeJoints(name, true);
+    }
+    removeJoints(name, true);
 }
 
 void GameLua::setEditing(bool editing) {
