@@ -41,6 +41,8 @@ TEST(GameApp, HooksConfigureTheShellAndStartTheGame) {
     EXPECT_FALSE(config.showCursor);
     EXPECT_STREQ(config.publisher.c_str(), "Zarmo");
     EXPECT_STREQ(config.product.c_str(), "Plumora Kez Zoziv Version");
+    // The window's title: the game's name, as its title screen shows it.
+    EXPECT_STREQ(config.name.c_str(), "Plumora Kez Zoziv");
 
     std::unique_ptr<framework::App> app(framework::init(&world.os, world.target));
     GameApp* game = dynamic_cast<GameApp*>(app.get());
