@@ -1,5 +1,6 @@
 // The script host's drawing on both OpenGL back ends, read back and compared with pictures and
-// pixels ImageMagick makes. Frames are cleared black; all test art is opaque. With ZO_SCENE_DIR set,
+// pixels ImageMagick makes. Frames are cleared black; the test art is opaque but for the masked
+// box, whose sprite's alpha cuts its texture. With ZO_SCENE_DIR set,
 // the frames both back ends must draw alike are kept as <dir>/<back end>/<scene>.rgb for a later
 // comparison of the two.
 #include "../../zo3d/tests/BackEndDriverTestUtil.h"
@@ -45,9 +46,11 @@ protected:
         B::Fixture::TearDown();
     }
 
-    /** An opaque PNG made by convert from the arguments, then a sheet of the sprites over it. */
-    void sheet(const std::string& key, const std::string& convertArgs, const std::vector<restest::SpriteDef>& sprites) {
-        ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert " + convertArgs + " -alpha off PNG24:" + dir.path(key + ".png")));
+    /** A PNG made by convert from the arguments, opaque unless asked, then a sheet of the sprites over it. */
+    void sheet(const std::string& key, const std::string& convertArgs, const std::vector<restest::SpriteDef>& sprites,
+               bool opaque = true) {
+        const std::string format = opaque ? " -alpha off PNG24:" : " PNG32:";
+        ASSERT_TRUE(imgtest::runQuietly("/usr/bin/convert " + convertArgs + format + dir.path(key + ".png")));
         resources->createSpriteSheet(dir.write(key + ".zo3d", restest::sheetFile(key + ".png", sprites)).c_str(), false);
     }
 
@@ -245,12 +248,14 @@ TYPED_TEST(GameLuaPixels, ResizeHandleSitsInTheBottomRightCornerInAWindow) {
 }
 
 TYPED_TEST(GameLuaPixels, MaskedBoxesContinueTheStripesAcrossTheirSeam) {
-    // Stripes 16 px wide, red and lime, fixed to the world; two 64 px boxes side by side.
+    // Stripes 16 px wide, red and lime, fixed to the world; two 64 px boxes side by side,
+    // each sprite opaque in its left half and clear in its right half.
     std::string stripes = "-size 256x256 xc:red -fill lime";
     for (int x = 16; x < 256; x += 32)
         stripes += " -draw 'rectangle " + std::to_string(x) + ",0 " + std::to_string(x + 15) + ",255'";
     this->sheet("stripes", stripes, {{"STRIPES", 0, 0, 8, 8, 0, 0}});
-    this->sheet("box", "-size 64x64 xc:white", {{"BOX", 0, 0, 64, 64, 0, 0}});
+    this->sheet("box", "-size 64x64 xc:none -fill white -draw 'rectangle 0,0 31,63'", {{"BOX", 0, 0, 64, 64, 0, 0}},
+                false);
     MaskedImage masked(this->context);
     game::Sprite* box = this->resources->getSprite("BOX");
     gr::Image* texture = this->resources->getSpriteSheet("stripes")->getImage();
@@ -261,12 +266,13 @@ TYPED_TEST(GameLuaPixels, MaskedBoxesContinueTheStripesAcrossTheirSeam) {
             masked.render();
         },
         "masked");
-    // World x 40 ... 167: stripe k covers 16k ... 16k + 15, red for even k.
+    // World x 40 ... 167: stripe k covers 16k ... 16k + 15, red for even k, where a sprite is opaque.
     for (int x = 40; x < 168; ++x) {
         SCOPED_TRACE(x);
-        EXPECT_EQ((x / 16) % 2 == 0 ? RED : LIME, at(drawn, x, 50));
+        const bool opaque = (x - 40) % 64 < 32;
+        EXPECT_EQ(!opaque ? BLACK : (x / 16) % 2 == 0 ? RED : LIME, at(drawn, x, 50));
     }
-    EXPECT_EQ("40 20 167 83", litBox(drawn));
+    EXPECT_EQ("40 20 135 83", litBox(drawn));
 }
 
 // The whole sheet tiles the rectangle, shifted by the camera less the sprite's place in the sheet:

@@ -222,7 +222,7 @@ TEST_F(HgrResourceManager, ShadersComeFromTheContextEveryTime) {
     EXPECT_EQ((Strings{"fx/glow", "fx/glow", "fx/none"}), context->shaderRequests);
 }
 
-/** Adds a line to log when it dies. */
+/** Adds a line to log when it dies; the name is copied, since it may come from a temporary. */
 template <class Base>
 class Logged : public Base {
 public:
@@ -232,7 +232,7 @@ public:
 
 private:
     Strings* m_log;
-    const char* m_name;
+    std::string m_name;
 };
 
 class LoggedContext : public Logged<FakeContext> {
