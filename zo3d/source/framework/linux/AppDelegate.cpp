@@ -81,7 +81,7 @@ int mkdirs(const lang::String& path) {
             return 1;
         }
         if (errno == ENOENT)
-            lang::Debug::warning("mkdirs(): component not found in: %s\n", p.c_str());
+            lang::Debug::printf("mkdirs(): component not found in: %s\n", p.c_str());
         missing.push_back(p);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
