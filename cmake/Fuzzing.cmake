@@ -19,6 +19,8 @@ function(zo_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     return()
   endif()
+  # The fuzz tree builds these targets alone.
+  set_property(GLOBAL APPEND PROPERTY ZO_FUZZERS ${name})
   file(RELATIVE_PATH dir ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
   # libFuzzer adds what it finds to its first corpus folder: a scratch one.
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)

@@ -25,7 +25,10 @@ function(zo_add_test name)
   if(ARG_LEAVE_OUT)
     set(filter TEST_FILTER "-${ARG_LEAVE_OUT}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter})
+  # Listing at build time runs beside the other build steps, once per link; on a
+  # loaded machine a listing may take long, which must cost time, never the run.
+  gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 600
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter})
   # gtest_discover_tests flattens its PROPERTIES, so lists (labels, environment)
   # cannot pass through it; set them on the discovered tests (listed in
   # ${name}_TESTS) afterwards.
@@ -60,14 +63,16 @@ set(ZO_DISPLAY_TEST_ENVIRONMENT
 # A test (fixture <name>) that configures and builds a companion tree of this
 # one, for tests that need another compiler or no sanitizers. It carries the
 # labels of the tests that need it, so that excluding those skips the build too.
+# tools/test builds each tree beside the main build (<build>/<name>.cmake holds
+# its settings).
 function(zo_add_tree_build name)
   cmake_parse_arguments(ARG "" "FOLDER" "LABELS;CONFIGURE;BUILD" ${ARGN})
   cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
   set(settings ${PROJECT_BINARY_DIR}/${name}.cmake)
   file(WRITE ${settings} "set(SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])\n"
     "set(BINARY_DIR [==[${ARG_FOLDER}]==])\n"
-    "set(JOBS ${jobs})\n"
-    "set(CONFIGURE_ARGS [==[${ARG_CONFIGURE}]==])\n"
+    "if(NOT JOBS)\n  set(JOBS ${jobs})\nendif()\n"
+    "set(CONFIGURE_ARGS [==[-G${CMAKE_GENERATOR};${ARG_CONFIGURE}]==])\n"
     "set(BUILD_ARGS [==[${ARG_BUILD}]==])\n")
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DSETTINGS=${settings} -P ${PROJECT_SOURCE_DIR}/cmake/BuildTree.cmake)
   set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${name} LABELS "${ARG_LABELS}" TIMEOUT 1800)

@@ -40,6 +40,14 @@ void Box2DAdapter::applyLinearImpulse(b2Body* body, const b2Vec2& impulse, const
     body->ApplyLinearImpulse(impulse, point, true);
 }
 
+void Box2DAdapter::wakeNeighbours(b2Body* body) {
+    // Sleeping bodies never update their contacts, so a resting stack's are not marked touching.
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+        if (edge->other->GetType() == b2_dynamicBody)
+            edge->other->SetAwake(true);
+    }
+}
+
 float Box2DAdapter::transformAngle(const b2Body* body) {
     return body->GetTransform().q.GetAngle();
 }

@@ -26,6 +26,12 @@ public:
     static void applyForce(b2Body* body, const b2Vec2& force, const b2Vec2& point);
     static void applyLinearImpulse(b2Body* body, const b2Vec2& impulse, const b2Vec2& point);
 
+    /**
+     * Wakes every body that shares a contact with this one, touching or with overlapping bounds: a
+     * body about to go takes no sleeping stack's support with it.
+     */
+    static void wakeNeighbours(b2Body* body);
+
     /** The body's angle in -pi..pi. */
     static float transformAngle(const b2Body* body);
 

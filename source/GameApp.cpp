@@ -45,6 +45,8 @@ void configure(App::Configuration& config, OSInterface&) {
     // The per-user folders: saved tables live there, so the names stay as shipped.
     config.publisher = "Zarmo";
     config.product = "Plumora Kez Zoziv Version";
+    // The window's title.
+    config.name = "Plumora Kez Zoziv";
 }
 
 App* init(OSInterface* os, gr::Context* context) {
@@ -57,7 +59,10 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os) : framework::
     try {
         start(context);
     } catch (...) {
-        // The destructor will not run: nothing made so far may outlive us.
+        // The destructor will not run: nothing made so far may outlive us. The
+        // settings were never in use: the player's file stays as it was.
+        if (m_gameLua)
+            m_gameLua->keepSettingsUnsaved();
         release();
         throw;
     }

@@ -5,6 +5,8 @@
 
 #include <framework/App.h>
 #include <lang/Ptr.h>
+#include <math/float3.h>
+#include <math/float3x4.h>
 
 #include <memory>
 
@@ -66,6 +68,8 @@ public:
 
     /** c × ((t / d − 1)³ + 1) + b. */
     static float tweenEaseCubicOut(float t, float b, float c, float d);
+    /** With u = t / (d / 2): c / 2 × u³ + b for u < 1, else c / 2 × ((u − 2)³ + 2) + b. Nothing calls it yet. */
+    static float tweenEaseCubicInOut(float t, float b, float c, float d);
 
 private:
     struct Point {
@@ -129,5 +133,14 @@ private:
     static float distance(const framework::TouchEvent& a, const framework::TouchEvent& b);
     static float clampZoom(float zoom);
 };
+
+/**
+ * The transform taking the frame of the segment p0 to p1 onto that of q0 to
+ * q1: p0 goes to q0, p1 to q1, and the x-y plane turns and scales alike. A
+ * frame is rows (d.x, -d.y, 0), (d.y, d.x, 0), (d.z, d.z, 1) over the
+ * segment's direction d, moved to its start. Nothing calls it yet.
+ */
+math::float3x4 spaceConversionMatrix(const math::float3& p0, const math::float3& p1, const math::float3& q0,
+                                     const math::float3& q1);
 
 #endif

@@ -14,6 +14,29 @@ float GameApp::tweenEaseCubicOut(float t, float b, float c, float d) {
     return c * (u * u * u + 1.0f) + b;
 }
 
+float GameApp::tweenEaseCubicInOut(float t, float b, float c, float d) {
+    const float u = t / (d / 2.0f);
+    if (u < 1.0f)
+        return c / 2.0f * u * u * u + b;
+    const float v = u - 2.0f;
+    return c / 2.0f * (v * v * v + 2.0f) + b;
+}
+
+namespace {
+
+/** The frame of the segment from start in direction d. */
+math::float3x4 segmentFrame(const math::float3& start, const math::float3& d) {
+    const math::float3x3 r(d.x, -d.y, 0.0f, d.y, d.x, 0.0f, d.z, d.z, 1.0f);
+    return math::float3x4(r, start);
+}
+
+} // namespace
+
+math::float3x4 spaceConversionMatrix(const math::float3& p0, const math::float3& p1, const math::float3& q0,
+                                     const math::float3& q1) {
+    return segmentFrame(q0, q1 - q0) * segmentFrame(p0, p1 - p0).inverse();
+}
+
 float GameApp::clampZoom(float zoom) {
     return std::min(std::max(zoom, MIN_ZOOM), MAX_ZOOM);
 }

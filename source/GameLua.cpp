@@ -84,7 +84,8 @@ GameLua::~GameLua() {
     // A destructor must not throw: a failed save is reported and the rest still goes. The
     // player learns of it the way the shell tells other errors, the program's output being unseen.
     try {
-        saveLuaFile("settings.lua", "settings", true);
+        if (m_savesSettings)
+            saveLuaFile("settings.lua", "settings", true);
     } catch (const lang::Exception& e) {
         e.showExceptionDialog();
         pf::AlertBox().show("Error!", e.getMessage().format(), 0, nullptr);

@@ -203,6 +203,8 @@ public:
 
     /** Calls the scripts' "createStartUpAssets", then limits the clip counts of tracks 1 to 5 of the audio output. */
     void createAssets();
+    /** The host's end leaves "settings.lua" as it is: a start that failed must not replace the player's file. */
+    void keepSettingsUnsaved() { m_savesSettings = false; }
 
     /**
      * Reads a shipped table file (script key) from the data folder: into the
@@ -283,6 +285,12 @@ public:
     const lang::Array<jointData>& joints() const { return m_joints; }
     /** The record-only links, in creation order. */
     const lang::Array<jointData>& jointRecords() const { return m_jointRecords; }
+
+    /**
+     * The answer of a platform's update checker, on the frame thread: the next
+     * frame hands it to the scripts' "updateAvailable". Nothing here calls it.
+     */
+    void setUpdateAvailable(bool available);
 
     /** The news view the scripts created, null when there is none. */
     pf::WebView* newsView() const { return m_newsView; }
@@ -417,6 +425,35 @@ public:
     int setGameParameters(lua::LuaState* lua);
     int loadLuaFileToObject(lua::LuaState* lua);
 
+    // Natives of other platforms' services; nothing calls them and they do nothing here.
+    void damageOverTime(float);
+    void prepareGameCenter();
+    void removeGameCenter();
+    void removeSupport();
+    void getFriends();
+    void setFriends();
+    void getLeaderboardCategories();
+    void setLeaderboardCategories();
+    void getLeaderboardScoresForFriends();
+    void setLeaderboardScores();
+    void getAchievements();
+    void setAchievements();
+    void setAchievementMetaData();
+    void getLeaderboardScoreForLocalPlayer();
+    void showAchievementPopUp();
+    void highScoresPosted();
+    void stopMainMenuAnimation();
+    void hideLoadingInitGameCenter();
+    void prepareiAd();
+    void setInterstitialReady();
+    void interstitialDismissed();
+    void prepareAdMob();
+    void requestAdCallback();
+    void startAdTimer();
+    void setVideoReady();
+    void hidingFinished();
+    void fullScreenAdDisappeared();
+
 private:
     framework::App* m_app;
     game::Resources* m_resources;
@@ -456,6 +493,8 @@ private:
     lang::String m_compileFailure;
     /** Set while a level loads: contacts are ignored meanwhile. */
     bool m_loading;
+    /** The host's end saves the settings unless told otherwise. */
+    bool m_savesSettings = true;
     /** The objects loadLuaFileToObject made, kept until the host dies. */
     std::vector<std::unique_ptr<lua::LuaObject> > m_fileObjects;
     math::float2 m_topLeft;
@@ -474,6 +513,9 @@ private:
     Particles* m_particles;
     bool m_inGameParticlesEnabled;
     UpdateCheck m_updateCheck;
+    /** An answer of setUpdateAvailable waits for the frame. */
+    bool m_updateAvailablePending = false;
+    bool m_updateAvailable = false;
     lang::Array<jointData> m_joints;
     lang::Array<jointData> m_jointRecords;
     /** The first error of a collision callback in the running step; the frame raises it after the step. */
@@ -487,8 +529,11 @@ private:
     void registerFunctions();
     /** The physics world as every new host and deterministic level load makes it. */
     void createWorld();
-    /** Calls the scripts' "latestVersionNumberReceived" once per reply of the update check. */
-    void handOverLatestVersion();
+    /**
+     * Calls the scripts' "latestVersionNumberReceived" once per reply of the
+     * update check, then "updateAvailable" once per answer set.
+     */
+    void handOverUpdateCheck();
 
     /** What the per-object pass of a frame found. */
     struct FrameMotion {
@@ -596,5 +641,8 @@ private:
     void birdHits(RenderObjectData& bird, RenderObjectData& other, b2Contact* contact);
     void blocksMeet(RenderObjectData& a, RenderObjectData& b);
 };
+
+/** The fixed text "werouyamsruuw"; nothing calls it. */
+lang::String getUniqueID();
 
 #endif

@@ -52,7 +52,7 @@ void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableNam
         else
             addToBlocksTable(table);
     } catch (const lang::Exception& e) {
-        lang::Debug::printf("Unable to load lua file %s\n", path.c_str());
+        lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
         e.showExceptionDialog();
     }
 }
@@ -127,7 +127,7 @@ int GameLua::loadLuaFileToObject(lua::LuaState* lua) {
         target.setTable(key, *object);
         m_fileObjects.push_back(std::move(object));
     } catch (const lang::Exception& e) {
-        lang::Debug::printf("Unable to load lua file %s\n", file.c_str());
+        lang::Debug::warning("Unable to load lua file %s\n", file.c_str());
         e.showExceptionDialog();
     }
     return 0;

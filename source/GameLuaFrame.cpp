@@ -61,7 +61,7 @@ void GameLua::update(float dt) {
     playRollingSound("wood_rolling", motion.woodVolume, m_woodRollingClip);
     playRollingSound("rock_rolling", motion.rockVolume, m_rockRollingClip);
     playRollingSound("light_rolling", motion.lightVolume, m_lightRollingClip);
-    handOverLatestVersion();
+    handOverUpdateCheck();
     call("update", dt, dt);
     if (m_physicsEnabled)
         m_particles->update(dt, true, m_context);

@@ -251,7 +251,7 @@ void GameLua::makeJoint(lua::LuaState* lua, const lua::LuaTable& t) {
         b2Body* b = getBody(s.end2);
         // Box2D needs two different bodies.
         if (!a || !b || a == b) {
-            lang::Debug::printf("Joint %s not created: needs two existing end objects\n", s.name.c_str());
+            lang::Debug::warning("Joint %s not created: needs two existing end objects\n", s.name.c_str());
             return;
         }
         if (s.type == DISTANCE && s.coordType == 1) {

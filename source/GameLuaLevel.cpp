@@ -172,7 +172,7 @@ void GameLua::loadLevelFile(const lang::String& name) {
             throw lang::Exception();
         setTable("loadedObjects", level);
     } catch (const lang::Exception&) {
-        lang::Debug::printf("Unable to load level.\n");
+        lang::Debug::warning("Unable to load level.\n");
     }
 }
 

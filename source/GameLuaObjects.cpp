@@ -188,7 +188,7 @@ void GameLua::resolveSprite(RenderObjectData* record, const lang::String& sprite
     if (polygon) {
         game::SpriteSheet* sheet = m_resources->findSpriteSheet(sprite);
         if (!sheet) {
-            lang::Debug::printf("Sprite not found: %s\n", sprite.c_str());
+            lang::Debug::warning("Sprite not found: %s\n", sprite.c_str());
             return;
         }
         record->m_sprite = sheet->getSprite(sprite);
@@ -464,6 +464,7 @@ void GameLua::removeObject(const lang::String& name) {
     // Both tables, whatever the flags say now: a bird may also be a character.
     m_characters.remove(name);
     m_vozuv.remove(name);
+    Box2DAdapter::wakeNeighbours(record->m_body);
     m_world->DestroyBody(record->m_body);
     record->m_body = nullptr;
     m_objects.remove(name);
@@ -475,7 +476,8 @@ void GameLua::removeObject(const lang::String& name) {
                 break;
             }
         }
-    }    removeJoints(name, true);
+    }
+    removeJoints(name, true);
 }
 
 void GameLua::setEditing(bool editing) {

@@ -199,3 +199,90 @@ void GameLua::requestInterstitial() {
 
 void GameLua::showInterstitial() {
 }
+
+// Natives of other platforms' services, never called.
+
+void GameLua::damageOverTime(float) {
+}
+
+void GameLua::prepareGameCenter() {
+}
+
+void GameLua::removeGameCenter() {
+}
+
+void GameLua::removeSupport() {
+}
+
+void GameLua::getFriends() {
+}
+
+void GameLua::setFriends() {
+}
+
+void GameLua::getLeaderboardCategories() {
+}
+
+void GameLua::setLeaderboardCategories() {
+}
+
+void GameLua::getLeaderboardScoresForFriends() {
+}
+
+void GameLua::setLeaderboardScores() {
+}
+
+void GameLua::getAchievements() {
+}
+
+void GameLua::setAchievements() {
+}
+
+void GameLua::setAchievementMetaData() {
+}
+
+void GameLua::getLeaderboardScoreForLocalPlayer() {
+}
+
+void GameLua::showAchievementPopUp() {
+}
+
+void GameLua::highScoresPosted() {
+}
+
+void GameLua::stopMainMenuAnimation() {
+}
+
+void GameLua::hideLoadingInitGameCenter() {
+}
+
+void GameLua::prepareiAd() {
+}
+
+void GameLua::setInterstitialReady() {
+}
+
+void GameLua::interstitialDismissed() {
+}
+
+void GameLua::prepareAdMob() {
+}
+
+void GameLua::requestAdCallback() {
+}
+
+void GameLua::startAdTimer() {
+}
+
+void GameLua::setVideoReady() {
+}
+
+void GameLua::hidingFinished() {
+}
+
+void GameLua::fullScreenAdDisappeared() {
+}
+
+lang::String getUniqueID() {
+    return "werouyamsruuw";
+}

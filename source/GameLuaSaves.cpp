@@ -94,7 +94,7 @@ void GameLua::keepUnreadable(const lang::String& name, const io::ByteArrayInputS
     io::AppDataOutputStream out(copy);
     out.write(saved.data(), saved.available());
     out.close();
-    lang::Debug::printf("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
+    lang::Debug::warning("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
 }
 
 void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {

@@ -9,8 +9,17 @@ void GameLua::checkForUpdates() {
     m_updateCheck.startIdle();
 }
 
-void GameLua::handOverLatestVersion() {
+void GameLua::setUpdateAvailable(bool available) {
+    m_updateAvailable = available;
+    m_updateAvailablePending = true;
+}
+
+void GameLua::handOverUpdateCheck() {
     UpdateCheck::Reply reply;
     if (m_updateCheck.take(&reply))
         call("latestVersionNumberReceived", reply.latest, reply.url);
+    if (m_updateAvailablePending) {
+        m_updateAvailablePending = false;
+        call("updateAvailable", m_updateAvailable);
+    }
 }

@@ -1,6 +1,8 @@
 #include "UpdateCheck.h"
 
 #include <lang/Functor.h>
+#include <lang/Ptr.h>
+#include <lang/Thread.h>
 #include <net/HttpFileInputStream.h>
 #include <sys/OpenableUrl.h>
 
@@ -38,63 +40,78 @@ std::string_view valueOf(std::string_view part, std::string_view* name) {
 
 } // namespace
 
-UpdateCheck::UpdateCheck() : m_received(false) {
-}
+UpdateCheck::UpdateCheck() = default;
 
-UpdateCheck::~UpdateCheck() {
-    release();
-}
+UpdateCheck::~UpdateCheck() = default;
 
 void UpdateCheck::release() {
-    m_worker = nullptr;
+    m_running = nullptr;
+    m_waiting = nullptr;
+    m_latest = nullptr;
 }
 
 void UpdateCheck::request(const lang::String& version) {
-    release();
-    m_received.store(false, std::memory_order_relaxed);
     const std::string host = hasOverride ? hostOverride() : std::string(ZO_UPDATE_HOST);
-    lang::String url;
+    std::shared_ptr<Job> job = std::make_shared<Job>();
     if (!host.empty()) {
-        url = "http://";
-        url += host.c_str();
-        url += "/drm/checklatest.php?version=";
-        url += version;
-        url += "&debugVersion=1.1.0";
+        job->url = "http://";
+        job->url += host.c_str();
+        job->url += "/drm/checklatest.php?version=";
+        job->url += version;
+        job->url += "&debugVersion=1.1.0";
     }
-    m_worker = new lang::Thread(lang::Functor(&UpdateCheck::run, this, url), true);
+    m_latest = job;
+    enqueue(job);
 }
 
 void UpdateCheck::startIdle() {
-    release();
-    m_worker = new lang::Thread(lang::Functor(&UpdateCheck::idle), true);
+    // An idle worker changes nothing a request waiting in line would miss.
+    if (!m_waiting)
+        enqueue(std::make_shared<Job>());
+}
+
+void UpdateCheck::enqueue(const std::shared_ptr<Job>& job) {
+    m_waiting = job;
+    startWaiting();
+}
+
+void UpdateCheck::startWaiting() {
+    if (!m_waiting || (m_running && !m_running->finished.load(std::memory_order_acquire)))
+        return;
+    // The thread holds the job, so a worker let go can still finish; nothing joins it.
+    lang::Ptr<lang::Thread> worker = new lang::Thread(lang::Functor(&Job::run, m_waiting.get(), m_waiting), false);
+    m_running = m_waiting;
+    m_waiting = nullptr;
 }
 
 bool UpdateCheck::take(Reply* reply) {
-    if (!m_received.load(std::memory_order_acquire))
+    startWaiting();
+    if (!m_latest || !m_latest->received.load(std::memory_order_acquire))
         return false;
-    *reply = m_reply;
-    m_received.store(false, std::memory_order_relaxed);
+    *reply = m_latest->reply;
+    m_latest = nullptr;
     return true;
 }
 
-void UpdateCheck::idle() {
+bool UpdateCheck::busy() const {
+    return m_waiting || (m_running && !m_running->finished.load(std::memory_order_acquire));
 }
 
-void UpdateCheck::run(lang::String url) {
-    if (url.length() == 0)
-        return;
+void UpdateCheck::Job::run(std::shared_ptr<Job> /*self*/) {
     // Anything thrown on the way (connection, header, time) means no result.
     try {
-        const long long deadline = nowMs() + TIME_LIMIT_MS;
-        net::HttpFileInputStream in(url, "");
-        lang::String body;
-        // The frame reads m_reply only while the flag is set, and it is clear here.
-        if (!readBody(in.statusCode(), in.available(), in, deadline, &body) ||
-            !parseBody(body.c_str(), body.length(), &m_reply))
-            return;
-        m_received.store(true, std::memory_order_release);
+        if (url.length() > 0) {
+            const long long deadline = nowMs() + TIME_LIMIT_MS;
+            net::HttpFileInputStream in(url, "");
+            lang::String body;
+            // The frame reads reply only once received is set, and it is clear here.
+            if (readBody(in.statusCode(), in.available(), in, deadline, &body) &&
+                parseBody(body.c_str(), body.length(), &reply))
+                received.store(true, std::memory_order_release);
+        }
     } catch (...) {
     }
+    finished.store(true, std::memory_order_release);
 }
 
 bool UpdateCheck::readBody(int status, int announced, io::InputStream& body, long long deadlineMs,

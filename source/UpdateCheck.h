@@ -1,11 +1,10 @@
 #ifndef UPDATECHECK_H
 #define UPDATECHECK_H
 
-#include <lang/Ptr.h>
 #include <lang/String.h>
-#include <lang/Thread.h>
 
 #include <atomic>
+#include <memory>
 
 namespace io {
 class InputStream;
@@ -14,8 +13,10 @@ class InputStream;
 /**
  * Asks the update server for the latest version on a worker thread. The
  * worker writes the two strings and then sets the flag (release); the frame
- * thread reads the strings only after seeing the flag (acquire). A new
- * request joins the previous worker first, so at most one writes at a time.
+ * thread reads the strings only after seeing the flag (acquire). The frame
+ * thread never waits for a worker: a request made while one runs waits in
+ * line and starts once that one has finished (at most one worker at a time),
+ * and a worker let go ends on its own, its result unread.
  */
 class UpdateCheck {
 public:
@@ -30,21 +31,29 @@ public:
     };
 
     UpdateCheck();
-    /** Joins the worker. */
+    /** Lets the worker go, unwaited. */
     ~UpdateCheck();
 
-    /** Joins the previous worker, forgets its result and starts a request for version. */
+    /**
+     * Forgets the result of any earlier request and asks for version: at
+     * once, or once the running worker has finished.
+     * @exception lang::Exception "Creating thread failed".
+     */
     void request(const lang::String& version);
-    /** Joins the previous worker and starts one that does nothing. */
+    /** A worker that does nothing, started like a request; a request waiting in line goes first. */
     void startIdle();
-    /** Joins the worker and lets it go. */
+    /** Lets the worker go, unwaited, and drops what waits in line and any result. */
     void release();
 
     /**
-     * Hands out the reply that arrived since the last call, once.
-     * @return false while none has arrived.
+     * Starts what waits in line once the running worker has finished, then
+     * hands out the reply of the last request, once. Never waits.
+     * @return false while it has not arrived.
+     * @exception lang::Exception "Creating thread failed".
      */
     bool take(Reply* reply);
+    /** Whether a worker runs or one waits in line. */
+    bool busy() const;
 
     /**
      * The body of a reply with that status and announced length (-1: none),
@@ -69,15 +78,30 @@ public:
     static long long nowMs();
 
 private:
-    lang::Ptr<lang::Thread> m_worker;
-    Reply m_reply;
-    std::atomic<bool> m_received;
+    /** One worker's request and result, kept alive by the worker as long as it runs. */
+    struct Job {
+        /** Empty: the worker does nothing. */
+        lang::String url;
+        Reply reply;
+        std::atomic<bool> received{false};
+        std::atomic<bool> finished{false};
+
+        /** The worker's body; self is the worker's own hold on the job. */
+        void run(std::shared_ptr<Job> self);
+    };
+
+    /** The last worker started. */
+    std::shared_ptr<Job> m_running;
+    /** The job that starts once m_running has finished. */
+    std::shared_ptr<Job> m_waiting;
+    /** The last request, whose reply take hands out. */
+    std::shared_ptr<Job> m_latest;
 
     UpdateCheck(const UpdateCheck&) = delete;
     UpdateCheck& operator=(const UpdateCheck&) = delete;
 
-    void run(lang::String url);
-    static void idle();
+    void enqueue(const std::shared_ptr<Job>& job);
+    void startWaiting();
 };
 
 #endif

@@ -1,4 +1,9 @@
 // The game: the desktop shell runs it through the game application's hooks.
 #include <framework/DesktopShell.h>
+#include <lang/Debug.h>
 
-int main(int argc, char** argv) { return framework::runDesktopShell(argc, argv); }
+int main(int argc, char** argv) {
+    // Players see on standard error what went wrong; the engine's notes stay quiet.
+    lang::Debug::showWarnings(true);
+    return framework::runDesktopShell(argc, argv);
+}

@@ -52,8 +52,9 @@ TEST(SampleData, GameSheetHoldsEverySpriteTheGameDraws) {
     };
     std::vector<Case> cases = {
         {"BIRD_RED", 40, 40}, {"BIRD_YELLOW", 36, 36}, {"BIRD_BLUE", 28, 28}, {"PIG", 40, 40}, {"PIG_SMALL", 30, 30},
-        {"STATIC_8X1", 160, 20}, {"STATIC_2X2", 40, 40}, {"SIGN", 60, 40}, {"ROPE_LINK", 8, 20},
+        {"STATIC_8X1", 160, 20}, {"STATIC_2X2", 40, 40}, {"WALL_2X2", 40, 40}, {"SIGN", 60, 40}, {"ROPE_LINK", 8, 20},
         {"SKY_TILE", 256, 256, 0, 256}, {"HILLS_TILE", 256, 128, 0, 128}, {"GROUND_TILE", 128, 64, 0, 0},
+        {"GROUND_TILE_STONE", 128, 64, 0, 0}, {"GROUND_TILE_DUSK", 128, 64, 0, 0},
         {"CLOUD_1", 128, 64}, {"CLOUD_2", 96, 48}, {"SUN", 80, 80},
         {"SLINGSHOT_BACK", 24, 120, 12, 120}, {"SLINGSHOT_FRONT", 20, 40},
         {"TRAIL_WHITE_1", 10, 10}, {"TRAIL_WHITE_2", 8, 8}, {"TRAIL_WHITE_3", 6, 6}, {"BIRD_SPECIAL", 16, 16},
@@ -61,7 +62,8 @@ TEST(SampleData, GameSheetHoldsEverySpriteTheGameDraws) {
         {"WOOD_CHIP_1", 10, 6}, {"WOOD_CHIP_2", 8, 8}, {"STONE_CHIP_1", 8, 8}, {"GLASS_SHARD_1", 10, 10},
         {"GLASS_SHARD_2", 8, 8}, {"FEATHER_RED", 14, 6}, {"FEATHER_YELLOW", 14, 6}, {"FEATHER_BLUE", 14, 6},
         {"SMOKE_1", 16, 16}, {"SMOKE_2", 24, 24}, {"SMOKE_3", 32, 32}, {"SMOKE_4", 40, 40},
-        {"STAR_FULL", 48, 48}, {"STAR_EMPTY", 48, 48}, {"BUTTON", 380, 56},
+        {"STAR_FULL", 48, 48}, {"STAR_EMPTY", 48, 48}, {"BUTTON", 380, 56}, {"SCORE_PANEL", 320, 90},
+        {"CURSOR", 14, 14},
     };
     for (const char* material : {"WOOD", "STONE", "GLASS"}) {
         const std::string m = material;
@@ -108,7 +110,8 @@ TEST(SampleData, StoneTextureIsOneWholeTile) {
 // The mixer converts nothing: every clip is in the output's format (mono, 16 bits, 22050 Hz).
 TEST(SampleData, SoundsReadInTheOutputFormat) {
     for (const char* name : {"wood_rolling", "rock_rolling", "light_rolling", "launch", "wood_hit", "stone_hit",
-                             "glass_hit", "pig_pop", "level_won"}) {
+                             "glass_hit", "wood_break", "stone_break", "glass_break", "pig_pop", "level_won",
+                             "level_failed"}) {
         const lang::String path = lang::String(ZO_DATA_DIR "/audio/") + name + ".wav";
         io::FileInputStream in(path);
         audio::AudioReader reader(&in, io::guessFileFormat(path));

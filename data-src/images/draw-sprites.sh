@@ -80,19 +80,28 @@ pig PIG_SMALL 30
 # Fixed parts of a level.
 sprite STATIC_8X1 160 20 -fill 'rgb(80,80,90)' -stroke 'rgb(50,50,60)' -strokewidth 2 -draw 'rectangle 1,1 158,18'
 sprite STATIC_2X2 40 40 -fill 'rgb(80,80,90)' -stroke 'rgb(50,50,60)' -strokewidth 2 -draw 'rectangle 1,1 38,38'
+# The mask of a textured wall block: solid to its edges, so the blocks of a wall join.
+sprite WALL_2X2 40 40 -fill white -draw 'rectangle 0,0 39,39'
 sprite SIGN 60 40 -fill "${fill[WOOD]}" -stroke "${edge[WOOD]}" -strokewidth 3 -draw 'roundrectangle 2,2 57,37 5,5' \
   -strokewidth 2 -draw 'line 12,14 48,14' -draw 'line 12,26 40,26'
 sprite ROPE_LINK 8 20 -fill 'rgb(150,110,60)' -stroke 'rgb(100,70,35)' -strokewidth 1 -draw 'roundrectangle 1,0 6,19 3,3'
 
-# Scenery: the sky fades from the theme's sky colour to the horizon.
-picture game/SKY_TILE.png -size 256x256 'gradient:rgb(110,190,240)-rgb(200,230,250)'
+# Scenery: the sky fades from clear at the top, where the theme's sky colour
+# (the frame's clear colour) shows through, to the horizon: no edge above it.
+picture game/SKY_TILE.png -size 256x256 'gradient:rgba(200,230,250,0)-rgba(200,230,250,1)'
 # The hills repeat every 256 pixels: a hill crossing one edge comes back in at the other.
 sprite HILLS_TILE 256 128 -fill 'rgb(90,160,70)' -draw 'ellipse 64,128 90,70 180,360' \
   -draw 'ellipse 320,128 90,70 180,360' -draw 'ellipse 192,128 80,45 180,360' -draw 'ellipse -64,128 80,45 180,360' \
   -draw 'ellipse 256,128 40,30 180,360' -draw 'ellipse 0,128 40,30 180,360'
-sprite GROUND_TILE 128 64 -fill 'rgb(120,80,40)' -draw 'rectangle 0,0 127,63' \
-  -fill 'rgb(80,170,60)' -draw 'rectangle 0,0 127,9' \
-  -fill 'rgb(100,65,30)' -draw 'ellipse 30,30 8,4 0,360' -draw 'ellipse 90,46 10,5 0,360' -draw 'ellipse 64,22 5,3 0,360'
+# ground_tile NAME SOIL STONES: grass over the soil, which is the theme's ground colour
+# (the fill below the tile), so that the tile's foot joins it.
+ground_tile() {
+  sprite "$1" 128 64 -fill "$2" -draw 'rectangle 0,0 127,63' -fill 'rgb(80,170,60)' -draw 'rectangle 0,0 127,9' \
+    -fill "$3" -draw 'ellipse 30,30 8,4 0,360' -draw 'ellipse 90,46 10,5 0,360' -draw 'ellipse 64,22 5,3 0,360'
+}
+ground_tile GROUND_TILE 'rgb(120,80,40)' 'rgb(100,65,30)'
+ground_tile GROUND_TILE_STONE 'rgb(95,90,85)' 'rgb(75,72,68)'
+ground_tile GROUND_TILE_DUSK 'rgb(70,50,40)' 'rgb(55,38,30)'
 sprite CLOUD_1 128 64 -fill white -draw 'ellipse 40,40 32,20 0,360' -draw 'ellipse 72,28 36,24 0,360' \
   -draw 'ellipse 96,42 28,18 0,360'
 sprite CLOUD_2 96 48 -fill 'rgb(245,248,255)' -draw 'ellipse 30,30 24,15 0,360' -draw 'ellipse 60,24 30,18 0,360'
@@ -133,21 +142,32 @@ done
 star='polygon 24,2 29.6,16.3 45,17.2 33.1,27 37,42 24,33.6 11,42 14.9,27 3,17.2 18.4,16.3'
 sprite STAR_FULL 48 48 -fill 'rgb(255,210,0)' -stroke 'rgb(150,100,0)' -strokewidth 2 -draw "$star"
 sprite STAR_EMPTY 48 48 -fill 'rgba(90,90,90,0.5)' -stroke 'rgb(60,60,60)' -strokewidth 2 -draw "$star"
+# The pointer: a white dot with a dark ring, seen on the sky and on the ground.
+sprite CURSOR 14 14 -fill white -stroke 'rgb(20,20,20)' -strokewidth 2 -draw 'circle 6.5,6.5 6.5,1.5'
 sprite BUTTON 380 56 -fill 'rgb(70,140,60)' -stroke white -strokewidth 3 -draw 'roundrectangle 2,2 377,53 12,12'
 
 # The stone texture: bricks 64 x 32 in rows shifted by half a brick, so that
 # 256 x 256 tiles without a seam. The shades repeat in a fixed pattern.
+# bricks COLUMNS ROWS: the drawing of that many bricks from the top left, in "draw".
 shades=(128 138 120 146 132 116 142 124)
-draw=()
-for row in 0 1 2 3 4 5 6 7; do
-  y=$((row * 32))
-  shift_x=$(((row % 2) * 32))
-  for col in 0 1 2 3 4; do
-    x=$((col * 64 - shift_x))
-    s=${shades[$(((row * 3 + col * 5) % 8))]}
-    draw+=(-fill "rgb($s,$s,$((s + 8)))" -draw "rectangle $((x + 2)),$((y + 2)) $((x + 61)),$((y + 29))")
+bricks() {
+  draw=()
+  local row col x y s shift_x
+  for ((row = 0; row < $2; row++)); do
+    y=$((row * 32))
+    shift_x=$(((row % 2) * 32))
+    for ((col = 0; col < $1; col++)); do
+      x=$((col * 64 - shift_x))
+      s=${shades[$(((row * 3 + col * 5) % 8))]}
+      draw+=(-fill "rgb($s,$s,$((s + 8)))" -draw "rectangle $((x + 2)),$((y + 2)) $((x + 61)),$((y + 29))")
+    done
   done
-done
+}
+bricks 5 8
 picture stone/STONE_TEXTURE.png -size 256x256 'xc:rgb(85,85,92)' "${draw[@]}"
+# The score panel: a stone slab, darker inside its rim so that white text reads on it.
+bricks 6 3
+picture game/SCORE_PANEL.png -size 320x90 'xc:rgb(85,85,92)' "${draw[@]}" -fill 'rgba(0,0,0,0.35)' \
+  -draw 'rectangle 4,4 315,85'
 
 /usr/bin/convert -respect-parentheses -depth 8 -define png:exclude-chunks=date,time "${pictures[@]}" -size 1x1 xc:none null:

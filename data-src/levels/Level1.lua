@@ -6,7 +6,7 @@ slingshot = {x = 8, y = -5.5}
 birds = {"BIRD_RED", "BIRD_RED", "BIRD_RED"}
 limits = {minX = -20, minY = -200, maxX = 120, maxY = 20}
 themeSprites = {
-    {id = "sun", sprite = "SUN", x = 1100, y = -800, layer = 0}
+    {id = "sun", sprite = "SUN", x = 1100, y = -600, layer = 0}
 }
 clouds = {
     {id = "cloudA", sprite = "CLOUD_1", other = "CLOUD_2", x = 200, y = -830, layer = 1, speed = 12,

@@ -7,7 +7,7 @@ slingshot = {x = 8, y = -5.5}
 birds = {"BIRD_RED", "BIRD_HEAVY", "BIRD_RED"}
 limits = {minX = -20, minY = -200, maxX = 120, maxY = 20}
 themeSprites = {
-    {id = "sun", sprite = "SUN", x = 1000, y = -820, layer = 0, scale = 0.8}
+    {id = "sun", sprite = "SUN", x = 1000, y = -600, layer = 0, scale = 0.8}
 }
 world = {
     stoneL = {name = "stoneL", definition = "STONE_4X1", x = 40.5, y = -2, angle = 1.5707964},

@@ -6,7 +6,7 @@ slingshot = {x = 8, y = -5.5}
 birds = {"BIRD_RED", "BIRD_RED", "BIRD_HEAVY"}
 limits = {minX = -20, minY = -200, maxX = 120, maxY = 20}
 themeSprites = {
-    {id = "sun", sprite = "SUN", x = 1000, y = -780, layer = 0, rotationSpeed = 0.5},
+    {id = "sun", sprite = "SUN", x = 1000, y = -600, layer = 0, rotationSpeed = 0.5},
     {id = "cloudC", sprite = "CLOUD_2", x = 300, y = -820, layer = 1},
     {id = "cloudD", sprite = "CLOUD_1", x = 900, y = -760, layer = 1, mirrored = true}
 }

@@ -9,14 +9,20 @@ local particles = _G.particles
 local TEXTS = "TEXTS_BASIC"
 local UNIT = 20
 local SOUNDS = {"wood_rolling", "rock_rolling", "light_rolling", "launch", "wood_hit", "stone_hit", "glass_hit",
-                "pig_pop", "level_won"}
--- Mixer tracks: hits share one, the level's jingles another.
+                "wood_break", "stone_break", "glass_break", "pig_pop", "level_won", "level_failed"}
+-- Mixer tracks: hits share one, the rolling loops the host plays another, the launch and the level's jingles a third.
 local HIT_TRACK, JINGLE_TRACK = 1, 3
+-- The host gives a rolling loop a small volume (a log of radius 1 rolling at 4 rad/s: 0.03): the other tracks are
+-- turned down to within 12 dB of it, so that rolling is heard beside them.
+local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [JINGLE_TRACK] = 0.1}
 
 game = {state = "start", zoom = 1, time = 0, levelTime = 0, stateTime = 0, soundTimes = {}, cutLinks = {}}
 
 function createStartUpAssets()
     res.createAudioOutput(1, 16, 22050)
+    for track, volume in pairs(TRACK_VOLUMES) do
+        res.setTrackVolume(volume, track)
+    end
     res.createSpriteSheet(imagePath .. "/game.zo3d")
     res.createCompoSpriteSet(imagePath .. "/game_compo.zo3d")
     res.createSpriteSheet(imagePath .. "/stone_texture.zo3d")
@@ -154,6 +160,9 @@ local function startLevel(index)
     game.saveFailedNow = false
     -- A level that does not load leaves the last one's table: never play that world under this name.
     loadedObjects = nil
+    -- Both trajectory slots: the last level's shots are not this level's.
+    startNewTrajectory()
+    startNewTrajectory()
     loadLevel(levelList[index])
     local level = loadedObjects
     if type(level) ~= "table" then
@@ -365,6 +374,7 @@ local function enterFailed()
     game.state = "failed"
     game.stateTime = 0
     setGameOn(false)
+    playSound("level_failed", 1, JINGLE_TRACK)
 end
 
 local function clicked()
@@ -512,6 +522,9 @@ function removeBlocks()
             if material.particle then
                 particles.addParticles(material.particle, 8, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, false)
             end
+            if material.breakSound and not record.isPig then
+                playSound(material.breakSound, 1, HIT_TRACK)
+            end
             removeJointsFromObject(name)
             removeObject(name)
             objects.world[name] = nil
@@ -620,8 +633,7 @@ local function drawWorld()
     local sling = game.level.slingshot
     setRenderState(-left, -top, scale, scale, 0, 0, 0)
     drawCompoSprite("SLINGSHOT", sling.x * UNIT, 0)
-    drawGameNative()
-    setRenderState(-left, -top, scale, scale, 0, 0, 0)
+    -- The bands end at the bird's middle, under the bird.
     if game.state == "drag" then
         local bird = objects.world[game.bird]
         local r, g, b = 80, 40, 20
@@ -632,6 +644,8 @@ local function drawWorld()
             drawLine2D((sling.x + dx) * UNIT, sling.y * UNIT, bird.x * UNIT, bird.y * UNIT, 3, r, g, b, 255)
         end
     end
+    drawGameNative()
+    setRenderState(-left, -top, scale, scale, 0, 0, 0)
     for _, chain in ipairs(game.level.chains or {}) do
         local joint = objects.joints[chain.joint]
         if joint and objects.world[chain.object] then
@@ -646,50 +660,64 @@ local function drawWorld()
     drawForegroundNative()
 end
 
+-- HUD text: white on a dark backdrop, readable over clouds, sky and the dimmed result screen.
+local function hudText(s, x, y, anchor)
+    local width, height = res.getStringWidth(s), res.getFontHeight()
+    local left = x
+    if anchor == "RIGHT" then
+        left = x - width
+    elseif anchor == "HCENTER" then
+        left = x - width / 2
+    end
+    drawRect(0, 0, 0, 0.5, left - 6, y - 2, left + width + 6, y + height + 2, false)
+    res.drawString("", s, x, y, "TOP", anchor or "LEFT")
+end
+
 local function drawHud()
     local width, height = screenWidth, screenHeight
     setRenderState(0, 0, 1, 1, 0, 0, 0)
     res.useFont("DejaVuSans-40")
-    res.drawString("", text("TITLE"), 20, 10)
+    hudText(text("TITLE"), 20, 10)
     res.useFont("DejaVuSans-24")
     local line = 60
     local name = text("LEVEL_NAME", "%%N", game.levelIndex)
     name = string.gsub(name, "%%T", text("LEVEL_" .. game.levelIndex .. "_TITLE"))
-    res.drawString("", name, 20, line)
+    hudText(name, 20, line)
     line = line + 30
     if game.levelTime < 5 then
         for _, s in ipairs(game.intro) do
-            res.drawString("", s, 20, line)
+            hudText(s, 20, line)
             line = line + 28
         end
     else
-        res.drawString("", text("LAST_SCORE", "%%S", string.format("%d", game.previousScore)), 20, line)
+        hudText(text("LAST_SCORE", "%%S", string.format("%d", game.previousScore)), 20, line)
         line = line + 30
     end
     local left = #game.level.birds - game.birdIndex
     if game.state == "aim" or game.state == "drag" then
         left = left + 1
     end
-    res.drawString("", text("BIRDS_LEFT", "%%S", left), 20, line)
+    hudText(text("BIRDS_LEFT", "%%S", left), 20, line)
 
-    drawTexturedRect("STONE_TEXTURE", width - 330, 10, width - 10, 100, false)
-    drawRect(0, 0, 0, 0.35, width - 326, 14, width - 14, 96, true)
+    -- A sprite, which both renderers draw alike.
+    res.drawSprite("SCORE_PANEL", width - 170, 55)
     res.drawString("", text("SCORE", "%%S", string.format("%d", currentScore())), width - 24, 20, "TOP", "RIGHT")
     local best = highscores["Level" .. game.levelIndex]
     if type(best) == "number" then
         res.drawString("", text("HIGHSCORE", "%%S", string.format("%d", best)), width - 24, 56, "TOP", "RIGHT")
     end
     if game.newVersion then
-        res.drawString("", text("NEW_VERSION", "%%S", game.newVersion), width / 2, height - 40, "TOP", "HCENTER")
+        hudText(text("NEW_VERSION", "%%S", game.newVersion), width / 2, height - 40, "HCENTER")
     end
 end
 
 local function drawResult()
     local width, height = screenWidth, screenHeight
-    drawRect(0, 0, 0, 0.45, 0, 0, width, height, false)
     res.useFont("DejaVuSans-40")
     local cx, cy = width / 2, height / 2
     if game.state == "won" then
+        -- The confetti flies behind the stars and the button.
+        drawMenuParticlesNative()
         res.drawString("", text("LEVEL_WON"), cx, cy - 120, "TOP", "HCENTER")
         for i = 1, 3 do
             local star = "STAR_EMPTY"
@@ -708,7 +736,6 @@ local function drawResult()
         if game.saveFailedNow then
             res.drawString("", text("SCORE_NOT_SAVED"), cx, cy + 100, "TOP", "HCENTER")
         end
-        drawMenuParticlesNative()
     else
         res.drawString("", text("LEVEL_FAILED"), cx, cy - 60, "TOP", "HCENTER")
         res.useFont("DejaVuSans-24")
@@ -719,10 +746,15 @@ end
 
 function draw()
     drawWorld()
+    local result = game.state == "won" or game.state == "failed"
+    if result then
+        -- The world dims; the HUD and the result stay bright above it.
+        drawRect(0, 0, 0, 0.45, 0, 0, screenWidth, screenHeight, false)
+    end
     drawHud()
-    if game.state == "won" or game.state == "failed" then
+    if result then
         drawResult()
     end
     setRenderState(0, 0, 1, 1, 0, 0, 0)
-    res.drawSprite("TRAIL_WHITE_1", cursor.x or 0, cursor.y or 0)
+    res.drawSprite("CURSOR", cursor.x or 0, cursor.y or 0)
 end

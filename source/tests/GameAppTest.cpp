@@ -41,6 +41,8 @@ TEST(GameApp, HooksConfigureTheShellAndStartTheGame) {
     EXPECT_FALSE(config.showCursor);
     EXPECT_STREQ(config.publisher.c_str(), "Zarmo");
     EXPECT_STREQ(config.product.c_str(), "Plumora Kez Zoziv Version");
+    // The window's title: the game's name, as its title screen shows it.
+    EXPECT_STREQ(config.name.c_str(), "Plumora Kez Zoziv");
 
     std::unique_ptr<framework::App> app(framework::init(&world.os, world.target));
     GameApp* game = dynamic_cast<GameApp*>(app.get());
@@ -172,6 +174,53 @@ TEST(GameApp, BrokenGameLogicFailsTheStartUpWithNothingKept) {
     EXPECT_NE(out.find("EXCEPTION: "), std::string::npos) << out;
     EXPECT_EQ(io::FileInputStream::sm_fileBundle, nullptr);
     EXPECT_EQ(framework::App::get(), nullptr);
+}
+
+// Nothing in the game uses these two yet.
+TEST(GameApp, TweenEaseCubicInOutHalvesTheChangeAtHalfTime) {
+    // Start 10, change 20, over 2 s: c / 2 × u³ + b up to half time, c / 2 × ((u − 2)³ + 2) + b after.
+    const float cases[][2] = {{0.0f, 10.0f}, {0.5f, 11.25f}, {1.0f, 20.0f}, {1.5f, 28.75f}, {2.0f, 30.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c[1], ::GameApp::tweenEaseCubicInOut(c[0], 10.0f, 20.0f, 2.0f)) << c[0];
+}
+
+TEST(GameApp, SpaceConversionMatrixTakesOneSegmentsFrameOntoTheOther) {
+    const math::float3 p0(1, 2, 0.5f), d(3, 4, 1), q0(-2, 1, 3), e(0, -2, -1);
+    const math::float3x4 m = spaceConversionMatrix(p0, p0 + d, q0, q0 + e);
+    // The frame's three axes from each start: along the segment, across it, and up.
+    const struct {
+        math::float3 from;
+        math::float3 to;
+    } cases[] = {
+        {p0, q0},
+        {p0 + d, q0 + e},
+        {p0 + math::float3(-d.y, d.x, d.z), q0 + math::float3(-e.y, e.x, e.z)},
+        {p0 + math::float3(0, 0, 1), q0 + math::float3(0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        const math::float3 got = m.transform(c.from);
+        EXPECT_NEAR(c.to.x, got.x, 1e-4f);
+        EXPECT_NEAR(c.to.y, got.y, 1e-4f);
+        EXPECT_NEAR(c.to.z, got.z, 1e-4f);
+    }
+}
+
+// The player's settings are only saved by a game that started.
+TEST(GameApp, AFailedStartLeavesTheSavedSettingsAlone) {
+    const std::string saved = GameLuaFixture::encrypted("volume = 0.5 ", GameLuaFixture::SAVE_KEY);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        GameAppWorld world("broken");
+        if (existing)
+            world.user.write("settings.lua", saved);
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(world.start(), lua::LuaException);
+        testing::internal::GetCapturedStdout();
+        if (existing)
+            EXPECT_EQ(saved, GameLuaFixture::fileBytes(world.user.path("settings.lua")));
+        else
+            EXPECT_FALSE(std::filesystem::exists(world.user.path("settings.lua")));
+    }
 }
 
 TEST(GameApp, FrameRunsTheHostInOneSceneThenPresents) {

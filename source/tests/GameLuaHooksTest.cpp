@@ -210,4 +210,33 @@ TEST(GameLuaHooks, OtherPlatformsFunctionsTouchNothing) {
     EXPECT_FALSE(f.host->getBoolean("exists"));
 }
 
+// The natives of other platforms that nothing calls: the host, its scripts and the platform
+// stay as they were.
+TEST(GameLuaHooks, UncalledNativesOfOtherPlatformsTouchNothing) {
+    void (GameLua::*const natives[])() = {
+        &GameLua::prepareGameCenter, &GameLua::removeGameCenter, &GameLua::removeSupport, &GameLua::getFriends,
+        &GameLua::setFriends, &GameLua::getLeaderboardCategories, &GameLua::setLeaderboardCategories,
+        &GameLua::getLeaderboardScoresForFriends, &GameLua::setLeaderboardScores, &GameLua::getAchievements,
+        &GameLua::setAchievements, &GameLua::setAchievementMetaData, &GameLua::getLeaderboardScoreForLocalPlayer,
+        &GameLua::showAchievementPopUp, &GameLua::highScoresPosted, &GameLua::stopMainMenuAnimation,
+        &GameLua::hideLoadingInitGameCenter, &GameLua::prepareiAd, &GameLua::setInterstitialReady,
+        &GameLua::interstitialDismissed, &GameLua::prepareAdMob, &GameLua::requestAdCallback, &GameLua::startAdTimer,
+        &GameLua::setVideoReady, &GameLua::hidingFinished, &GameLua::fullScreenAdDisappeared,
+    };
+    ASSERT_EQ(26u, sizeof(natives) / sizeof(natives[0]));
+    GameLuaFixture f;
+    // Every entry of the host table but eval's own, as sorted "key=value" text.
+    const std::string state = "(function() local list = {} for k, v in _G.pairs(this) do if k ~= '_result' then "
+                              "list[#list + 1] = _G.tostring(k) .. '=' .. _G.tostring(v) end end "
+                              "_G.table.sort(list) return _G.table.concat(list, ';') end)()";
+    const std::string before = f.eval(state);
+    f.host->damageOverTime(0.5f);
+    for (auto native : natives)
+        (f.host.get()->*native)();
+    EXPECT_EQ(before, f.eval(state));
+    EXPECT_TRUE(f.os.calls.empty());
+    EXPECT_TRUE(f.debug.lines().empty());
+    EXPECT_STREQ("werouyamsruuw", getUniqueID().c_str());
+}
+
 } // namespace

@@ -364,6 +364,25 @@ TEST(GameLuaObjects, VelocitiesForcesAndSleepAsBox2DDoesThem) {
     EXPECT_NEAR((20.0f - 30.0f) * 0.1f, f.body("d")->GetLinearVelocity().y, 1e-5f);
 }
 
+// A tower put to sleep where it stands, as levels start: taking its bottom block away drops the rest.
+TEST(GameLuaObjects, RemovedSupportWakesWhatRestedOnIt) {
+    ObjectsFixture f;
+    f.run("createBox('ground', '', 0, 5, 20, 2, 0, 0.9, 0, true, false, 0) "
+          "for i, y in _G.ipairs({3.5, 2.5, 1.5}) do "
+          "createBox('b' .. i, '', 0, y, 1, 1, 1, 0.7, 0, true, false, 0) setSleeping('b' .. i, true) end");
+    for (int i = 0; i < 10; ++i)
+        f.host->world()->Step(1.0f / 30.0f, 10, 10);
+    EXPECT_FALSE(f.body("b2")->IsAwake());
+    EXPECT_FLOAT_EQ(2.5f, f.body("b2")->GetPosition().y);
+
+    f.run("removeObject('b1')");
+    for (int i = 0; i < 30; ++i)
+        f.host->world()->Step(1.0f / 30.0f, 10, 10);
+    // Down by about a block's height (the shapes' skins keep them a little apart).
+    EXPECT_LT(3.25f, f.body("b2")->GetPosition().y);
+    EXPECT_LT(2.1f, f.body("b3")->GetPosition().y);
+}
+
 TEST(GameLuaObjects, UnknownNamesWriteTheBodyLineAndDoNothing) {
     const char* calls[] = {
         "setMaterial('nobody', 'wood')",        "setObjectParameter('nobody', 8, 1)",

@@ -1,10 +1,12 @@
 // The sample game played in-process: the game application over the built data (with the
-// coverage prelude) on the OpenGL 2.0 back end at 640 x 512, frames of 1/60 s, no shell.
+// coverage prelude) on each back end at 640 x 512, frames of 1/60 s, no shell. Every case
+// (TEST_P) runs on both: ".../GL2" on OpenGL 2.0, ".../GL1" on the fixed-function back end.
 #include "../../zo3d/tests/BackEndDriverTestUtil.h"
 #include "../../zo3d/tests/ImageTestUtil.h"
 #include "support/GameAppWorld.h"
 
 #include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_createContext.h>
 
 #include <gtest/gtest.h>
 #include <lang/Throwable.h>
@@ -25,14 +27,15 @@ const int BIRD_Y = 395;
 const int SKY_ROW = 300;
 const int GRASS_ROW = 452;
 
-class SamplePlay : public GL2Fixture {
+class SamplePlay : public GLBackEndFixture {
 protected:
-    SamplePlay() : GL2Fixture(WIDTH, HEIGHT) {}
+    SamplePlay() : GLBackEndFixture(WIDTH, HEIGHT) {}
 
     void SetUp() override {
-        GL2Fixture::SetUp();
+        GLBackEndFixture::SetUp();
         // Nothing reads the frames back: presenting only ends them.
-        context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, [] {});
+        context = GetParam() ? gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, [] {})
+                             : gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, [] {});
         world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_COVERAGE_DIR}));
         world->target = context;
         world->start();
@@ -42,7 +45,7 @@ protected:
     void TearDown() override {
         world.reset();
         context = nullptr;
-        GL2Fixture::TearDown();
+        GLBackEndFixture::TearDown();
     }
 
     /** Runs frames; a script error stops the test with its message. */
@@ -109,7 +112,7 @@ protected:
     std::unique_ptr<GameAppWorld> world;
 };
 
-TEST_F(SamplePlay, WinsLevel1WithinItsBirds) {
+TEST_P(SamplePlay, WinsLevel1WithinItsBirds) {
     frames(5);
     expectAllLoaded();
     ASSERT_EQ("aim", state());
@@ -138,7 +141,7 @@ TEST_F(SamplePlay, WinsLevel1WithinItsBirds) {
                                                   "\")) setfenv(f, t) f() print(t.Level1)'"));
 }
 
-TEST_F(SamplePlay, Levels2And3Run) {
+TEST_P(SamplePlay, Levels2And3Run) {
     frames(5);
     skipLevel();
     expectAllLoaded();
@@ -173,7 +176,7 @@ TEST_F(SamplePlay, Levels2And3Run) {
 
 // A bird flown high into Level 2's rope cuts it: the joints below the link it hit go. The bird
 // vanishes once it rests, and the heavy bird after it flies by its velocity (the older launch).
-TEST_F(SamplePlay, Level2BirdCutsTheRope) {
+TEST_P(SamplePlay, Level2BirdCutsTheRope) {
     frames(5);
     skipLevel();
     ASSERT_EQ("Level2.lua", eval("loadedObjects.filename"));
@@ -191,7 +194,7 @@ TEST_F(SamplePlay, Level2BirdCutsTheRope) {
     EXPECT_LT(5.0f, std::stof(eval("getVelocity(game.bird)")));
 }
 
-TEST_F(SamplePlay, WheelZoomsFTogglesFullScreenEscapeQuits) {
+TEST_P(SamplePlay, WheelZoomsFTogglesFullScreenEscapeQuits) {
     frames(5);
     ASSERT_EQ("1", eval("game.zoom"));
     world->app->mouseWheel(1);
@@ -213,7 +216,7 @@ TEST_F(SamplePlay, WheelZoomsFTogglesFullScreenEscapeQuits) {
 }
 
 // Over the joins of the sky tiles (every 512 pixels here) and of the ground tiles (every 64).
-TEST_F(SamplePlay, ThemeTilesJoinWithoutSeams) {
+TEST_P(SamplePlay, ThemeTilesJoinWithoutSeams) {
     frames(5);
     const std::vector<uint8_t> pixels = surface().readBack();
     for (const int y : {SKY_ROW, GRASS_ROW}) {
@@ -227,5 +230,7 @@ TEST_F(SamplePlay, ThemeTilesJoinWithoutSeams) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, SamplePlay, testing::Values(false, true), GLBackEndFixture::name);
 
 } // namespace

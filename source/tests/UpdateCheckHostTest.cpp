@@ -1,4 +1,5 @@
-// The scripts' update-check functions: the version they send and the worker's lifetime.
+// The scripts' update-check functions: the version they send, the hand-over in the frames and
+// the worker's lifetime.
 #include "UpdateCheckPeer.h"
 #include "support/GameLuaFixture.h"
 
@@ -7,8 +8,27 @@
 namespace {
 
 const std::string GOOD_REPLY = "HTTP/1.1 200 OK\r\nContent-Length: 36\r\n\r\nstatus=1&latest=2.0.0&url=http://x/&";
+/** Well below the 10 s a stalled receive takes to fail: a call that returns sooner did not wait for it. */
+const long long NO_WAIT_MS = 5000;
+const float FRAME = 1.0f / 60;
+/** Callbacks that count; the frame plays rolling sounds, so the fixture needs audio. */
+const char* const CALLBACKS = "objects.world = {} calls = 0 answers = ''\n"
+                              "function update() end\n"
+                              "function latestVersionNumberReceived(latest, url)\n"
+                              "  calls = calls + 1 got = latest .. ' ' .. url end\n"
+                              "function updateAvailable(flag) answers = answers .. _G.tostring(flag) .. ' ' end";
 
-class UpdateCheckHostTest : public UpdateCheckPeerTest {};
+class UpdateCheckHostTest : public UpdateCheckPeerTest {
+protected:
+    /** Runs frames until the scripts got a reply, for at most 40 s. */
+    static void framesUntilReply(GameLuaFixture& f) {
+        const long long end = UpdateCheck::nowMs() + 40000;
+        while (f.host->getNumber("calls") == 0.0f && UpdateCheck::nowMs() < end) {
+            f.host->update(FRAME);
+            lang::Thread::sleep(1);
+        }
+    }
+};
 
 TEST_F(UpdateCheckHostTest, VersionSent) {
     struct Case {
@@ -24,10 +44,11 @@ TEST_F(UpdateCheckHostTest, VersionSent) {
         SCOPED_TRACE(c.script);
         PeerProcess peer({"reply", PeerProcess::hex(GOOD_REPLY)});
         aim(peer);
-        GameLuaFixture f;
+        GameLuaFixture f(true);
+        f.run(CALLBACKS);
         f.run(c.script);
         f.run("requestLatestVersionNumber()");
-        f.run("checkForUpdates()"); // joins the request's worker
+        framesUntilReply(f);
         const std::vector<std::string> requests = peer.stop();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0], std::string("GET /drm/checklatest.php?version=") + c.version +
@@ -39,17 +60,53 @@ TEST_F(UpdateCheckHostTest, VersionSent) {
 TEST_F(UpdateCheckHostTest, ReplyReachesTheScriptsOnceInALaterFrame) {
     PeerProcess peer({"reply", PeerProcess::hex(GOOD_REPLY)});
     aim(peer);
-    GameLuaFixture f(true); // the frame plays rolling sounds
-    f.run("objects.world = {} calls = 0; function update() end\n"
-          "function latestVersionNumberReceived(latest, url) calls = calls + 1; got = latest .. ' ' .. url end\n"
-          "requestLatestVersionNumber()\n"
-          "checkForUpdates()");
+    GameLuaFixture f(true);
+    f.run(CALLBACKS);
+    // The idle worker of checkForUpdates keeps the request's reply.
+    f.run("requestLatestVersionNumber() checkForUpdates()");
     EXPECT_EQ(f.host->getNumber("calls"), 0.0f);
-    f.host->update(1.0f / 60);
-    f.host->update(1.0f / 60);
+    framesUntilReply(f);
+    f.host->update(FRAME);
+    f.host->update(FRAME);
     EXPECT_EQ(f.host->getNumber("calls"), 1.0f);
     EXPECT_STREQ(f.host->getString("got").c_str(), "2.0.0 http://x/");
+    EXPECT_STREQ(f.host->getString("answers").c_str(), "");
     peer.stop();
+}
+
+// A worker held by a silent server: the script functions, the frames and the host's end
+// all go on without it.
+TEST_F(UpdateCheckHostTest, NeitherScriptsNorFramesNorTheEndWaitForAStalledWorker) {
+    PeerProcess peer({"--lifetime", "60", "silent"});
+    aim(peer);
+    const long long start = UpdateCheck::nowMs();
+    {
+        GameLuaFixture f(true);
+        f.run(CALLBACKS);
+        f.run("requestLatestVersionNumber() checkForUpdates() requestLatestVersionNumber()");
+        f.host->update(FRAME);
+        f.run("checkForUpdates()");
+        f.host->update(FRAME);
+        EXPECT_EQ(f.host->getNumber("calls"), 0.0f);
+    }
+    EXPECT_LT(UpdateCheck::nowMs() - start, NO_WAIT_MS);
+    // Closing its connection ends the worker let go; the request behind it never started.
+    EXPECT_LE(peer.stop().size(), 1u);
+}
+
+// Nothing in the game sets the answer; once set, the next frame hands it over once.
+TEST_F(UpdateCheckHostTest, UpdateAvailableReachesTheScriptsOncePerAnswer) {
+    GameLuaFixture f(true);
+    f.run(CALLBACKS);
+    f.host->update(FRAME);
+    f.host->setUpdateAvailable(true);
+    EXPECT_STREQ(f.host->getString("answers").c_str(), "");
+    f.host->update(FRAME);
+    f.host->update(FRAME);
+    f.host->setUpdateAvailable(false);
+    f.host->update(FRAME);
+    EXPECT_STREQ(f.host->getString("answers").c_str(), "true false ");
+    EXPECT_EQ(f.host->getNumber("calls"), 0.0f);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <UpdateCheck.h>
 
+#include <lang/Thread.h>
 #include <net/HttpFileInputStream.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,20 @@ protected:
     static void aim(const PeerProcess& peer) {
         ASSERT_GT(peer.port(), 0);
         net::HttpFileInputStream::setPortOverride(static_cast<unsigned short>(peer.port()));
+    }
+
+    /**
+     * Polls take as the frames do until a reply comes or no worker is left
+     * (at most boundMs); whether a reply came.
+     */
+    static bool settle(UpdateCheck& check, UpdateCheck::Reply* reply, long long boundMs = 40000) {
+        const long long end = UpdateCheck::nowMs() + boundMs;
+        while (check.busy() && UpdateCheck::nowMs() < end) {
+            if (check.take(reply))
+                return true;
+            lang::Thread::sleep(1);
+        }
+        return check.take(reply);
     }
 };
 

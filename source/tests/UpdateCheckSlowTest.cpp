@@ -1,6 +1,5 @@
 // Servers that stall: the worker still ends within its bound and hands out nothing.
 #include "UpdateCheckPeer.h"
-#include "support/GameLuaFixture.h"
 
 #include <string>
 #include <vector>
@@ -28,25 +27,12 @@ TEST_F(UpdateCheckSlowTest, StallingServersGiveNothingWithinTheBound) {
         UpdateCheck check;
         const long long start = UpdateCheck::nowMs();
         check.request("1.0.0");
-        check.release();
-        EXPECT_LT(UpdateCheck::nowMs() - start, BOUND_MS);
         UpdateCheck::Reply reply;
-        EXPECT_FALSE(check.take(&reply));
+        EXPECT_FALSE(settle(check, &reply, BOUND_MS));
+        EXPECT_FALSE(check.busy());
+        EXPECT_LT(UpdateCheck::nowMs() - start, BOUND_MS);
         peer.stop();
     }
-}
-
-TEST_F(UpdateCheckSlowTest, DestroyingTheHostEndsAWaitingWorker) {
-    PeerProcess peer({"--lifetime", "60", "silent"});
-    aim(peer);
-    long long start;
-    {
-        GameLuaFixture f;
-        f.run("requestLatestVersionNumber()");
-        start = UpdateCheck::nowMs();
-    }
-    EXPECT_LT(UpdateCheck::nowMs() - start, BOUND_MS);
-    EXPECT_EQ(peer.stop().size(), 1u);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 namespace {
 
 const std::string GOOD = "status=1&latest=2.0.0&url=http://x/&";
+/** Well below the 10 s a stalled receive takes to fail: a call that returns sooner did not wait for it. */
+const long long NO_WAIT_MS = 5000;
 
 std::string reply(const std::string& body, const std::string& status = "200 OK") {
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -38,9 +40,18 @@ protected:
         aim(peer);
         UpdateCheck check;
         check.request("1.0.0");
-        check.release();
-        Outcome out = take(check);
+        Outcome out = settle(check);
         out.requests = peer.stop();
+        return out;
+    }
+
+    /** What the frames get until the workers are done. */
+    static Outcome settle(UpdateCheck& check) {
+        Outcome out;
+        UpdateCheck::Reply r;
+        out.received = UpdateCheckPeerTest::settle(check, &r);
+        out.latest = r.latest.c_str();
+        out.url = r.url.c_str();
         return out;
     }
 
@@ -105,14 +116,32 @@ TEST_F(UpdateCheckTest, TwoRequestsGiveOneResult) {
     aim(peer);
     UpdateCheck check;
     check.request("1");
-    check.request("2"); // joins the first worker and drops its result
-    check.release();
-    EXPECT_TRUE(take(check).received);
-    EXPECT_FALSE(take(check).received);
+    check.request("2"); // waits for the first worker, whose result is dropped
+    EXPECT_TRUE(settle(check).received);
+    EXPECT_FALSE(settle(check).received);
     const std::vector<std::string> requests = peer.stop();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].find("GET /drm/checklatest.php?version=1&"), 0u);
     EXPECT_EQ(requests[1].find("GET /drm/checklatest.php?version=2&"), 0u);
+}
+
+// A worker held by a silent server holds up neither a new request, an idle worker, the
+// frame's look for a result nor the end of the check.
+TEST_F(UpdateCheckTest, NothingWaitsForAStalledWorker) {
+    PeerProcess peer({"--lifetime", "60", "silent"});
+    aim(peer);
+    const long long start = UpdateCheck::nowMs();
+    {
+        UpdateCheck check;
+        check.request("1");
+        check.request("2");
+        check.startIdle();
+        EXPECT_FALSE(take(check).received);
+        EXPECT_TRUE(check.busy());
+    }
+    EXPECT_LT(UpdateCheck::nowMs() - start, NO_WAIT_MS);
+    // Closing its connection ends the worker let go.
+    EXPECT_LE(peer.stop().size(), 1u);
 }
 
 TEST_F(UpdateCheckTest, NoResultWithoutServer) {
@@ -127,8 +156,7 @@ TEST_F(UpdateCheckTest, NoResultWithoutServer) {
     net::HttpFileInputStream::setPortOverride(closedPort);
     UpdateCheck check;
     check.request("1.0.0");
-    check.release();
-    EXPECT_FALSE(take(check).received);
+    EXPECT_FALSE(settle(check).received);
 
     // No configured host: nothing leaves the machine.
     PeerProcess peer({"reply", PeerProcess::hex(reply(GOOD))});
@@ -136,8 +164,7 @@ TEST_F(UpdateCheckTest, NoResultWithoutServer) {
     UpdateCheck::setHostOverride(nullptr);
     check.request("1.0.0");
     check.startIdle();
-    check.release();
-    EXPECT_FALSE(take(check).received);
+    EXPECT_FALSE(settle(check).received);
     EXPECT_TRUE(peer.stop().empty());
 }
 

@@ -75,7 +75,7 @@ LUA
 # which no suppression by library can name; the unit tests check ours.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$game" >"$work/game.log" 2>&1 &
 pid=$!
-timeout 60 xdotool search --sync --name '^zo-game$' >/dev/null || fail "no window named zo-game"
+timeout 60 xdotool search --sync --name '^Plumora Kez Zoziv$' >/dev/null || fail "no window named Plumora Kez Zoziv"
 # A loaded machine may take a while to start (the sanitizers slow it down): wait
 # until the screen is no longer uniform, then give the level 2 s.
 deviation=0
@@ -132,7 +132,7 @@ changed=$(compare -metric AE -fuzz 5% "$work/start.png[$area]" "$work/after.png[
 ((${changed%.*} > 400)) || fail "the tower's area ($area) changed in only $changed pixels"
 
 # The key goes to the focused window: make sure it is the game's.
-timeout 10 xdotool search --name '^zo-game$' windowactivate --sync >/dev/null 2>&1 || true
+timeout 10 xdotool search --name '^Plumora Kez Zoziv$' windowactivate --sync >/dev/null 2>&1 || true
 timeout 10 xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break

@@ -94,6 +94,26 @@ TEST(Debug, CaptureReceivesEachFormattedTextUntilRemoved) {
     EXPECT_EQ((std::vector<std::string>{"Loading texture wood.png: 64x32\n", longName, ""}), g_captured);
 }
 
+// Notes stay with the capture; warnings also reach standard error, but only while shown.
+TEST(Debug, WarningsReachStandardErrorOnlyWhileShown) {
+    g_captured.clear();
+    Debug::setCapture(captureLine);
+    testing::internal::CaptureStderr();
+    Debug::warning("hidden %d\n", 1);
+    Debug::showWarnings(true);
+    Debug::warning("Failed to save %s, the old file stays\n", "settings.lua");
+    Debug::printf("Loading materials...\n");
+    Debug::setCapture(nullptr);
+    Debug::warning("Unable to load level.\n");
+    Debug::showWarnings(false);
+    Debug::warning("hidden %d\n", 2);
+    EXPECT_EQ("Failed to save settings.lua, the old file stays\nUnable to load level.\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ((std::vector<std::string>{"hidden 1\n", "Failed to save settings.lua, the old file stays\n",
+                                        "Loading materials...\n"}),
+              g_captured);
+}
+
 TEST(Debug, StripSourceFilenameKeepsLastFolder) {
     const struct {
         const char* path;

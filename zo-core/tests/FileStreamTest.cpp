@@ -264,17 +264,73 @@ TEST(FileStreamTest, NegativeWriteSizeFailsTheSave) {
     EXPECT_EQ(1, filesIn(folder));
 }
 
-TEST(FileStreamTest, OutputFollowsLinks) {
+// A save writes through a link to its target and never replaces the link; a
+// link that cannot be resolved fails the save and changes nothing.
+TEST(FileStreamTest, OutputFollowsLinksAndNeverReplacesThem) {
+    RootsReset reset;
     TempFolder folder;
-    const std::string target = folder.write("target.txt", "old");
-    const std::string link = folder.path("link.txt");
-    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    int closedFd = dup(0);
+    ASSERT_LE(0, closedFd);
+    ::close(closedFd);
+    struct Case {
+        const char* name;
+        std::string pointsTo;
+        const char* saved; // what the link's target holds afterwards, null when it cannot be read
+    } cases[] = {
+        {"file", folder.write("target.txt", "old"), "new"},
+        {"dangling", folder.path("gone/missing.txt"), nullptr},
+        {"closed-fd", "/proc/self/fd/" + std::to_string(closedFd), nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const bool appData : {false, true}) {
+            SCOPED_TRACE(c.name + std::string(appData ? " app data" : " file"));
+            const std::string name = c.name + std::string(appData ? ".app" : ".file");
+            const std::string link = folder.path(name);
+            ASSERT_EQ(0, symlink(c.pointsTo.c_str(), link.c_str()));
+            const int before = filesIn(folder);
+            const auto save = [](auto&& out) {
+                out.write("new", 3);
+                out.close();
+            };
+            const std::string thrown = thrownMessage([&] {
+                if (appData)
+                    save(io::AppDataOutputStream(name.c_str()));
+                else
+                    save(io::FileOutputStream(link.c_str()));
+            });
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_EQ(c.pointsTo, std::filesystem::read_symlink(link).string());
+            EXPECT_EQ(before, filesIn(folder));
+            if (c.saved) {
+                EXPECT_EQ("(nothing thrown)", thrown);
+                EXPECT_EQ(c.saved, TempFolder::read(c.pointsTo));
+            } else {
+                EXPECT_EQ("Failed to save " + link, thrown);
+                EXPECT_FALSE(std::filesystem::exists(c.pointsTo));
+            }
+        }
+    }
+}
+
+// A link into an open pipe, as /dev/stdout is, writes into the pipe.
+TEST(FileStreamTest, OutputThroughALinkToAPipeIsInPlace) {
+    TempFolder folder;
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const std::string link = folder.path("out");
+    ASSERT_EQ(0, symlink(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), link.c_str()));
     {
         io::FileOutputStream out(link.c_str());
-        out.write("new", 3);
+        out.write("piped", 5);
+        out.close();
     }
+    ::close(fds[1]);
+    char got[16] = {};
+    EXPECT_EQ(5, ::read(fds[0], got, sizeof(got)));
+    ::close(fds[0]);
+    EXPECT_STREQ("piped", got);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ("new", TempFolder::read(target));
 }
 
 TEST(FileStreamTest, OutputKeepsTheOldFileWhenUnwinding) {

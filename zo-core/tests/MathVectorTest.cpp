@@ -2,6 +2,7 @@
 #include <math/float4.h>
 #include <lang/String.h>
 #include <cfloat>
+#include <cstring>
 #include <limits>
 
 using namespace math;
@@ -90,34 +91,42 @@ TEST(MathVectors, SetPlaneStoresNegatedDistance)
     EXPECT_EQ(-6.f, p.w);
 }
 
-TEST(MathVectors, LeadingComponentsAreReferencesIntoTheVector)
+TEST(MathVectors, LeadingComponentsAreCopies)
 {
     const float4 v(1, 2, 3, 4);
-    EXPECT_EQ(static_cast<const void*>(&v.x), static_cast<const void*>(&v.xyz()));
-    EXPECT_EQ(static_cast<const void*>(&v.x), static_cast<const void*>(&v.xy()));
-    EXPECT_EQ(3.f, v.xyz().z);
-    EXPECT_EQ(2.f, v.xy().y);
-    const float3 u(5, 6, 7);
-    EXPECT_EQ(static_cast<const void*>(&u.x), static_cast<const void*>(&u.xy()));
+    const float3 xyz = v.xyz();
+    const float2 xy = v.xy();
+    EXPECT_EQ(1.f, xyz.x);
+    EXPECT_EQ(2.f, xyz.y);
+    EXPECT_EQ(3.f, xyz.z);
+    EXPECT_EQ(1.f, xy.x);
+    EXPECT_EQ(2.f, xy.y);
+    const float2 uv = float3(5, 6, 7).xy();
+    EXPECT_EQ(5.f, uv.x);
+    EXPECT_EQ(6.f, uv.y);
 
     // Arrays of vectors are arrays of floats.
     const float3 a[2] = {float3(1, 2, 3), float3(4, 5, 6)};
-    EXPECT_EQ(4.f, reinterpret_cast<const float*>(a)[3]);
+    float f[6];
+    static_assert(sizeof(a) == sizeof(f), "float3 is three packed floats");
+    std::memcpy(f, a, sizeof(f));
+    EXPECT_EQ(4.f, f[3]);
 }
 
-// Kept out of line so that an optimising build cannot see that r points into v.
-static __attribute__((noinline)) float storeThenRead(float4* v, const float3* r)
+// Kept out of line so that an optimising build sees only the pointer.
+static __attribute__((noinline)) float3 storeThenRead(float4* v)
 {
     v->z = 5;
-    const float read = r->z;
+    const float3 read = v->xyz();
     v->z = 7;
     return read;
 }
 
-TEST(MathVectors, ReferencesSeeWritesThroughTheVector)
+TEST(MathVectors, LeadingComponentsSeeEarlierWritesOnly)
 {
     float4 v(1, 2, 3, 4);
-    EXPECT_EQ(5.f, storeThenRead(&v, &v.xyz()));
+    EXPECT_EQ(5.f, storeThenRead(&v).z);
+    EXPECT_EQ(7.f, v.z);
 }
 
 TEST(MathVectors, ArithmeticIsComponentWise)

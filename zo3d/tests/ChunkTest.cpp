@@ -128,22 +128,22 @@ TEST(Chunk, FramingVersionsAndSizes) {
          "a -1 -32768 32767 0 -2 -1;"},
         {"a cut record", ChunkBuilder().header().chunk("SPRT").i16(1).sprites("ui.png", 2).sprite("a", 1, 1, 1, 1, 1, 1)
                              .utf("b").i16(3).end().bytes(),
-         "error: Unexpected end of file in ByteArrayInputStream."},
+         "error: Unexpected end of file in PATH."},
         {"a cut chunk header", spriteChunk(ChunkBuilder().header(), "a", 1).raw(std::string("SPRT\0\0", 6)).bytes(),
-         "error: Unexpected end of file in ByteArrayInputStream."},
+         "error: Unexpected end of file in PATH."},
         {"a negative string count", ChunkBuilder().header().chunk("SPRT").i16(1).sprites("ui.png", 1).i16(-1).end()
                                         .bytes(),
-         "error: Invalid UTF-8 data in ByteArrayInputStream."},
+         "error: Invalid UTF-8 data in PATH."},
         {"a string count of 0x8000", ChunkBuilder().header().chunk("SPRT").i16(1).sprites("ui.png", 1).i16(0x8000)
                                          .raw(std::string(0x8000, 'n')).end().bytes(),
-         "error: Invalid UTF-8 data in ByteArrayInputStream."},
+         "error: Invalid UTF-8 data in PATH."},
         {"undecodable name bytes are dropped", ChunkBuilder().header().chunk("SPRT").i16(1).sprites("ui.png", 1)
                                                    .i16(4).raw("a\xff\xfe" "b").i16(1).i16(1).i16(1).i16(1).i16(1)
                                                    .i16(1).end().bytes(),
          "ab 1 1 1 1 1 1;"},
         {"headerless", ChunkBuilder().sprites("ui.png", 1).sprite("h", 4, 3, 2, 1, 0, 0).bytes(), "h 4 3 2 1 0 0;"},
         {"headerless and cut", ChunkBuilder().sprites("ui.png", 1).utf("h").bytes(),
-         "error: Unexpected end of file in ByteArrayInputStream."},
+         "error: Unexpected end of file in PATH."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, load(c.bytes)) << c.what;

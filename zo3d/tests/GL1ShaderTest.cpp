@@ -42,6 +42,7 @@ const TemplateRow EXPECTED[] = {
     {"sprite-plain", 0x19000, GL_ONE, GL_ZERO},
     {"sprite-alphaplain", 0x19000, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
     {"lines-debug", 0x9000, GL_ONE, GL_ZERO},
+    {"lines-alpha", 0x9000, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
 };
 
 lang::Ptr<GL1_Shader_Default> shaderOf(const gr::GL1_ShaderTemplate& t) {

@@ -153,8 +153,10 @@ TEST(LuaObject, MismatchCallStackIsClippedTo999Bytes) {
 
 TEST(LuaObject, PcallCatchesNativeExceptionsOfMembers) {
     Fixture f;
-    runScript(f.state, "ok1 = pcall(obj.move, '1', 2)\nok2 = pcall(obj.fail)\nok3 = pcall(obj.move, 1, 2)");
+    runScript(f.state, "ok1, e1 = pcall(obj.move, '1', 2)\nok2 = pcall(obj.fail)\nok3 = pcall(obj.move, 1, 2)");
     EXPECT_FALSE(f.state.globals().getBoolean("ok1"));
+    EXPECT_EQ("Excepted type NUMBER at stack position 1 but found STRING",
+              std::string(f.state.globals().getString("e1").c_str()).substr(0, 57));
     EXPECT_FALSE(f.state.globals().getBoolean("ok2"));
     EXPECT_TRUE(f.state.globals().getBoolean("ok3"));
     EXPECT_EQ("3", evalGlobal(f.state, "r", "1 + 2"));

@@ -407,6 +407,29 @@ TEST(LuaState, PcallCatchesNativeExceptionsAndScriptErrors) {
               evalGlobal(state, "r", "select(2, pcall(function() local t = nil; return t.x end))"));
 }
 
+// A native exception leaves no error value in the interpreter: pcall returns its message.
+TEST(LuaState, PcallReturnsTheMessageOfNativeErrors) {
+    LuaState state;
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"local ok, e = pcall(error, 'x') return tostring(ok) .. ' ' .. e:sub(1, 13)", "false x\nCall stack:"},
+        {"local ok, e = pcall(function() error('in {0} C:\\\\') end) return e:match('^[^\\n]*')", "in {0} C:\\"},
+        {"local ok, e = pcall(function() local s = {} return s.x.y end) return e",
+         "[string \"test\"]:1: attempt to index field 'x' (a nil value)"},
+        {"return select('#', pcall(function() return 1, nil, 3 end))", "4"},
+        {"return tostring(select(4, pcall(function() return 1, nil, 3 end)))", "3"},
+        {"local ok, inner, e = pcall(pcall, error, 'y') return tostring(ok) .. tostring(inner) .. e:sub(1, 1)",
+         "truefalsey"},
+        {"local ok, e = pcall(error) return tostring(ok) .. ' ' .. e:sub(1, 30)", "false (error object is not a string)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, evalGlobal(state, "r", ("(function() " + std::string(c.script) + " end)()").c_str()))
+            << c.script;
+    EXPECT_EQ("6", evalGlobal(state, "r", "2 * 3"));
+}
+
 TEST(LuaState, MathRandomStaysInItsRange) {
     LuaState state;
     runScript(state,

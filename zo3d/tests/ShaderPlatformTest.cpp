@@ -218,3 +218,54 @@ TEST_F(ShaderPlatform, TextureBindsThroughTheMirror) {
         EXPECT_STREQ(e.getMessage().format().c_str(), "Texture unit 8 out of range");
     }
 }
+
+TEST_F(ShaderPlatform, IdentifiersReachTheUniformsOfTheirNames) {
+    fakeShaderAnswers().uniforms = {{"TIME", 2}, {"CAMERAP", 3}, {"TOTALTM", 4}, {"BONEWORLDTM[0]", 5}, {"LIGHTC7", 6}};
+    lang::Ptr<GL_Shader_Platform> program = link();
+    math::float4x4 m(0.0f);
+    m.m[0][1] = 2;
+    NamedTexture texture(9);
+    program->setFloat(gr::Shader::TIME, 1.5f);
+    program->setVector(gr::Shader::CAMERAP, math::float4(1, 2, 3, 4));
+    program->setMatrix(gr::Shader::TOTALTM, m);
+    program->setMatrixArray(gr::Shader::BONEWORLDTM, &m, 1);
+    program->setTexture(gr::Shader::LIGHTC7, &texture, 2);
+    program->setFloat(gr::Shader::TIME, 1.5f);       // cached like the name
+    program->setFloat(gr::Shader::WORLDTM, 1);       // not a uniform of the program
+    program->setVector(gr::Shader::LIGHTP7, math::float4(1, 1, 1, 1));
+    EXPECT_EQ(fakeCalls(), (Calls{"glUniform1f(2, 1.5)", "glUniform4f(3, 1, 2, 3, 4)",
+                                  fakeMatrixCall(4, 1, m.transpose()), fakeMatrixCall(5, 1, m),
+                                  "glActiveTexture(0x84c2)", "glBindTexture(0xde1, 9)", "glUniform1i(6, 2)"}));
+
+    // A sampler uniform holds a unit, not a texture.
+    clearFakeCalls();
+    EXPECT_EQ(nullptr, program->getTexture("LIGHTC7"));
+    EXPECT_EQ(nullptr, program->getTexture(6));
+    EXPECT_EQ(fakeCalls(), Calls{});
+}
+
+TEST_F(ShaderPlatform, ATakenOverProgramReplacesTheOneHeld) {
+    fakeShaderAnswers().attributes = {{"DT_POSITION", 0}};
+    fakeShaderAnswers().uniforms = {{"TIME", 2}};
+    lang::Ptr<GL_Shader_Platform> program = link();
+    const unsigned linked = program->getProgramObject();
+    program->setFloat("TIME", 1.5f);
+    clearFakeCalls();
+    program->setProgramObject(linked);
+    EXPECT_EQ(fakeCalls(), Calls{}) << "its own program";
+    program->setProgramObject(7);
+    EXPECT_EQ(fakeCalls(), Calls{"glDeleteProgram(" + std::to_string(linked) + ")"});
+    EXPECT_EQ(7u, program->getProgramObject());
+    EXPECT_EQ(-1, program->uniformLocation("TIME"));
+    EXPECT_EQ(-1, program->attribLocation(gr::VertexFormat::DT_POSITION));
+
+    // A program of its own from nothing; the destructor deletes the one held last.
+    clearFakeCalls();
+    lang::Ptr<GL_Shader_Platform> bare = new GL_Shader_Platform;
+    bare->setProgramObject(8);
+    EXPECT_EQ(fakeCalls(), Calls{});
+    bare = nullptr;
+    program = nullptr;
+    EXPECT_EQ(fakeCalls(),
+              (Calls{"glDeleteProgram(8)", "glDeleteShader(1)", "glDeleteShader(2)", "glDeleteProgram(7)"}));
+}

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -42,6 +45,60 @@ TEST(SysMainLoopX, RequestsMadeBeforeAContextHandOverAreNeverLost) {
     hooks.terminate = [&] { worker.join(); };
     EXPECT_EQ(7, sys::run(hooks));
     EXPECT_EQ(ROUNDS, ran);
+}
+
+// Before any pointer event reached the program (as at start-up), the pointer is where the display has it.
+TEST(SysMainLoopX, PointerPositionBeforeAnyEvent) {
+    int x = -1, y = -1;
+    sys::Hooks hooks;
+    hooks.launch = [&] {
+        sys::openWindow("SysMainLoopX", sys::WindowRect{0, 0, 64, 64});
+        sys::showWindow();
+        EXPECT_EQ(0, std::system("xdotool mousemove --sync 30 40"));
+        sys::pointerPosition(&x, &y);
+        sys::requestTerminate(0);
+    };
+    EXPECT_EQ(0, sys::run(hooks));
+    EXPECT_EQ(30, x);
+    EXPECT_EQ(40, y);
+}
+
+/** The size of the X window whose title is name, as "WxH" (xdotool's getwindowgeometry). */
+std::string windowGeometry(const std::string& name) {
+    const std::string command = "xdotool search --name '^" + name + "$' getwindowgeometry | sed -n 's/ *Geometry: //p'";
+    FILE* pipe = popen(command.c_str(), "r");
+    char line[64] = "";
+    if (pipe && !fgets(line, sizeof line, pipe))
+        line[0] = 0;
+    if (pipe)
+        pclose(pipe);
+    std::string text = line;
+    return text.substr(0, text.find('\n'));
+}
+
+// On a display without a window manager (as here) full screen is the window covering the screen,
+// and the size the program draws at is the window's own.
+TEST(SysMainLoopX, FullScreenWithoutAWindowManager) {
+    std::string full, back;
+    int screenWidth = 0, screenHeight = 0, drawnWidth = 0, drawnHeight = 0;
+    sys::Hooks hooks;
+    hooks.launch = [&] {
+        sys::openWindow("SysMainLoopXFull", sys::WindowRect{10, 10, 64, 48});
+        sys::screenSize(&screenWidth, &screenHeight);
+        EXPECT_TRUE(sys::setFullScreen(true));
+        sys::showWindow();
+        sys::drawableSize(&drawnWidth, &drawnHeight);
+        full = windowGeometry("SysMainLoopXFull");
+        EXPECT_TRUE(sys::setFullScreen(false));
+        back = windowGeometry("SysMainLoopXFull");
+        sys::requestTerminate(0);
+    };
+    EXPECT_EQ(0, sys::run(hooks));
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
+    EXPECT_EQ(screen, full);
+    EXPECT_EQ(screenWidth, drawnWidth);
+    EXPECT_EQ(screenHeight, drawnHeight);
+    EXPECT_EQ("64x48", back);
 }
 
 } // namespace

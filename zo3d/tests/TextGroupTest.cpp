@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using zotest::ChunkBuilder;
 
@@ -174,6 +175,51 @@ TEST(TextGroup, BadFilesFailAndKeepTheLoadedGroups) {
     game::TextGroupSet signedSize("mem.zo3d", size);
     signedSize.loadLocaleCodes();
     EXPECT_EQ(1, signedSize.getLocales().size());
+}
+
+// Whatever the ids are, the locale list of a headerless file ends its reading.
+TEST(TextGroup, HeaderlessLocalesDoNotDependOnTheIds) {
+    const struct {
+        const char* what;
+        std::vector<std::string> locales, ids;
+    } cases[] = {
+        {"non-ASCII first id", {"en_EN", "de_DE"}, {"\xc3\xbc", "b"}},
+        {"empty first id", {"en_EN", "de_DE"}, {""}},
+        {"no ids", {"en_EN"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Locale k's text of an id is k '+' signs and the id.
+        const int n = static_cast<int>(c.locales.size());
+        ChunkBuilder localeBlock, head, texts;
+        localeBlock.raw(std::string(1, static_cast<char>(n)));
+        for (const std::string& locale : c.locales)
+            localeBlock.utf(locale);
+        head.raw(std::string(1, '\0')).i32(static_cast<int>(localeBlock.bytes().size())).raw(localeBlock.bytes());
+        head.i16(static_cast<int>(c.ids.size()));
+        for (const std::string& id : c.ids)
+            head.utf(id);
+        for (int k = 0; k < n; ++k) {
+            head.i32(4 * (n - 1 - k) + static_cast<int>(texts.bytes().size()));
+            for (const std::string& id : c.ids)
+                texts.utf(std::string(k, '+') + id);
+        }
+        game::TextGroupSet set("mem.zo3d", head.raw(texts.bytes()).bytes());
+        EXPECT_EQ("-", thrown([&] { set.loadLocaleCodes(); }));
+        EXPECT_EQ(n, set.getLocales().size());
+        if (set.getLocales().size() != n)
+            continue;
+        EXPECT_EQ(c.locales[n - 1], std::string(set.getLocales()[n - 1].c_str()));
+        game::TextGroup* group = set.loadTextGroup(c.locales[n - 1].c_str());
+        EXPECT_NE(nullptr, group);
+        if (!group)
+            continue;
+        lang::Array<lang::String> ids;
+        group->getIDs(ids);
+        EXPECT_EQ(static_cast<int>(c.ids.size()), ids.size());
+        for (const std::string& id : c.ids)
+            EXPECT_EQ(std::string(n - 1, '+') + id, text(group, id.c_str()));
+    }
 }
 
 TEST(TextGroup, UnknownIdsReadAsThemselvesAndStay) {

@@ -9,12 +9,8 @@ class String;
 
 namespace math {
 
-/**
- * Two consecutive floats: a 2D point, direction or size.
- * may_alias: xy() hands out this type over the floats of a float3 or float4,
- * and GCC would otherwise assume the two never overlap.
- */
-class __attribute__((may_alias)) float2 {
+/** Two consecutive floats: a 2D point, direction or size. */
+class float2 {
 public:
     float x, y;
 

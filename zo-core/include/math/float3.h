@@ -29,8 +29,8 @@ public:
      */
     float3 rotate(const float3& axis, float angle) const;
 
-    /** x and y of this vector, in place. */
-    const float2& xy() const { return *reinterpret_cast<const float2*>(this); }
+    /** A copy of x and y (a reference would alias an unrelated type). */
+    float2 xy() const { return float2(x, y); }
 };
 
 float3 normalize0(const float3& v);

@@ -8,10 +8,8 @@ namespace math {
 /**
  * Four consecutive floats: a homogeneous point, a colour, or a plane
  * (nx, ny, nz, d) holding the points p with n.p + d = 0.
- * may_alias: xyz() hands out a float3 over these floats, and GCC would
- * otherwise assume that accesses through the two types never overlap.
  */
-class __attribute__((may_alias)) float4 {
+class float4 {
 public:
     float x, y, z, w;
 
@@ -30,9 +28,13 @@ public:
     /** The plane through point with the given (not normalised) normal. */
     void setPlane(const float3& normal, const float3& point);
 
-    /** The leading components, in place. */
-    const float3& xyz() const { return *reinterpret_cast<const float3*>(this); }
-    const float2& xy() const { return *reinterpret_cast<const float2*>(this); }
+    /**
+     * Copies of the leading components: a float3 reference into a float4
+     * would be an access through an unrelated type, which optimisers may
+     * reorder against writes to the float4.
+     */
+    float3 xyz() const { return float3(x, y, z); }
+    float2 xy() const { return float2(x, y); }
 };
 
 /** All four components (w included) divided by the length, or zero below FLT_MIN. */

@@ -35,7 +35,7 @@ public:
     /** The path of an image named by a data file: the name inside the data file's folder. */
     static lang::String imagePath(const lang::String& dataFile, const lang::String& imageName);
 
-    /** Walks bytes from its position; fileName names the file in messages. */
+    /** Walks bytes from its position; fileName names the file in messages, read errors included. */
     ChunkFile(io::ByteArrayInputStream* bytes, const lang::String& fileName);
 
     ChunkFile(const ChunkFile&) = delete;
@@ -82,8 +82,17 @@ public:
     [[noreturn]] void malformed() const;
 
 private:
-    io::DataInputStream m_in;
-    lang::String m_fileName;
+    // The typed reads name the file, not the byte array, when the data runs out or is bad.
+    class NamedDataInputStream : public io::DataInputStream {
+    public:
+        NamedDataInputStream(io::InputStream* in, const lang::String& name) : io::DataInputStream(in), m_name(name) {}
+        lang::String toString() const override { return m_name; }
+
+    private:
+        lang::String m_name;
+    };
+
+    NamedDataInputStream m_in;
     int m_size;
     int m_tag;
     int m_length;

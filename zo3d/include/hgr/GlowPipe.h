@@ -16,7 +16,10 @@ class GlowPipe : public Pipe {
 public:
     static const int SIZE = 256;
 
-    /** Creates the five targets, the effects (from the context's shader folder) and the overlay. */
+    /**
+     * Creates the five targets, the effects (from the context's shader folder) and the overlay.
+     * @exception gr::GraphicsException on the fixed-function back end, which has no effects.
+     */
     explicit GlowPipe(PipeSetup* setup);
 
     gr::Texture* glowTarget() const { return m_glowTarget; }

@@ -43,11 +43,14 @@ public:
     void removeLights();
     int lights() const { return m_lights.size(); }
     Light* getLight(int index) const { return m_lights[index]; }
+    void setLight(int index, Light* light) { m_lights[index] = light; }
 
     void addBone(Node* bone, const math::float3x4& invRestTm);
     void removeBone(int index);
     int bones() const { return m_bones.size(); }
     Node* getBone(int index) const { return m_bones[index].node; }
+    /** Another node for bone index; its inverse rest transform stays. */
+    void setBone(int index, Node* bone) { m_bones[index].node = bone; }
     const math::float3x4& getBoneInverseRestTransform(int index) const { return m_bones[index].invRestTm; }
 
     void setBillBoard(bool billboard) { m_billboard = billboard; }
@@ -62,7 +65,7 @@ public:
     bool getBoneMatrix4x3Array(Camera* camera, math::float4x4* out, int count) const;
 
     void render(gr::Context* context, Camera* camera, int priority) override;
-    /** Every primitive's shader, in order, duplicates included. */
+    /** Every primitive's shader, in order, duplicates included; primitives without one are never drawn. */
     void getShaders(lang::Array<gr::Shader*>& shaders) override;
     /** A box around the primitives' boxes and a sphere holding their spheres; skinning makes it infinite. */
     void computeBound() override;

@@ -53,7 +53,11 @@ public:
      */
     Scene(gr::Context* context, const lang::String& filename, ResourceManager* resources,
           const lang::String& texturePath, const lang::String& shaderPath, const lang::String& particlePath);
-    /** Copies the subtree and the fog; shares the animation and user property sets. */
+    /**
+     * Copies the subtree and the fog; shares the animation and user property
+     * sets. The copied meshes' bones and lights that were nodes of other are
+     * their copies.
+     */
     Scene(const Scene& other);
 
     Node* clone() const override;
@@ -96,6 +100,7 @@ private:
     float m_fogEnd;
     FogType m_fogType;
 
+    void pointMeshesAtCopies(const Scene& source);
     void readSections(Loading& load);
     void readTextures(Loading& load);
     void readMaterials(Loading& load);

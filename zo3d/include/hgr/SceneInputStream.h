@@ -78,6 +78,7 @@ private:
     gr::Context::PlatformType m_platform;
 
     void readArray16(float* out, int n, int dim);
+    template <class Vector> void readVectorArray16(Vector* out, int n);
     void readStreams(gr::Primitive* primitive, const gr::VertexFormat& format, int vertices);
     void readIndices(gr::Primitive* primitive, int indices, int vertices);
     lang::Ptr<KeyframeSequence> readQuantisedSequence(int keys);

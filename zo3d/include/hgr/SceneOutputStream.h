@@ -62,6 +62,7 @@ private:
     int m_dataFlags;
 
     void writeArray16(const float* values, int n, int dim);
+    template <class Vector> void writeVectorArray16(const Vector* values, int n);
     void writeStreams(gr::Primitive* primitive);
     void writeIndices(gr::Primitive* primitive);
 };

@@ -14,6 +14,9 @@ namespace hgr {
  */
 class ViewFrustum {
 public:
+    /** Plane indices run from 0 to PLANES - 1; a last plane outside them starts the tests at 0. */
+    static const int PLANES = 6;
+
     ViewFrustum();
 
     void setVerticalFov(float radians);

@@ -48,7 +48,8 @@ public:
 
     /** The frustum plane that rejected the bound last; tried first next time. */
     int lastPlane() const { return m_lastPlane; }
-    void setLastPlane(int plane) { m_lastPlane = plane; }
+    /** @exception lang::Exception when plane is not 0-5. */
+    void setLastPlane(int plane);
 
     /**
      * B = the rigid frame of the world rotation at the bound's middle; body

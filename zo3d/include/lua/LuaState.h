@@ -45,7 +45,8 @@ public:
     /**
      * A new interpreter with the base, package, table, io, os, string and
      * math libraries; errors raised outside any pcall reach native code as
-     * LuaException.
+     * LuaException. A script's pcall returns false and the error, which for
+     * a native exception (error() included) is its message.
      * @exception LuaException "Failed to initialized Lua interpreter".
      */
     LuaState();

@@ -53,7 +53,7 @@ bool hasSwapInterval();
 
 /** The drawable size as of the last size change; any thread. */
 void drawableSize(int* width, int* height);
-/** The pointer's window position as of the last event; any thread. */
+/** The pointer's window position: asked of the display on the main thread, else as of the last event. */
 void pointerPosition(int* x, int* y);
 
 /**

@@ -35,7 +35,7 @@ lang::String ChunkFile::imagePath(const lang::String& dataFile, const lang::Stri
 }
 
 ChunkFile::ChunkFile(io::ByteArrayInputStream* bytes, const lang::String& fileName)
-    : m_in(bytes), m_fileName(fileName), m_size(0), m_tag(0), m_length(0) {}
+    : m_in(bytes, fileName), m_size(0), m_tag(0), m_length(0) {}
 
 bool ChunkFile::readHeader(SizeCheck check) {
     if (m_in.readInt() != MAGIC) {
@@ -82,7 +82,7 @@ int ChunkFile::readVersion() {
 }
 
 void ChunkFile::malformed() const {
-    lang::throwError(io::IOException(lang::Format("Malformed ZO3D file: {0}", m_fileName)));
+    lang::throwError(io::IOException(lang::Format("Malformed ZO3D file: {0}", m_in.toString())));
 }
 
 } // namespace game

@@ -40,6 +40,8 @@ void TextGroupSet::loadLocaleCodes() {
         in.readByte();
         in.readInt();
         readStrings(in, static_cast<signed char>(in.readByte()), locales);
+        m_locales = locales;
+        return;
     }
     while (file.findChunk(TAG)) {
         while (file.nextChunk()) {

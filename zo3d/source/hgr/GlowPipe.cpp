@@ -1,6 +1,7 @@
 #include <hgr/GlowPipe.h>
 
 #include <gr/Context.h>
+#include <gr/GraphicsException.h>
 #include <gr/SurfaceFormat.h>
 #include <hgr/Camera.h>
 #include <io/PathName.h>
@@ -24,6 +25,11 @@ lang::Ptr<gr::Shader> effect(gr::Context* context, const char* name) {
 
 GlowPipe::GlowPipe(PipeSetup* setup) : Pipe(setup), m_historyCleared(false) {
     gr::Context* context = setup->context();
+    // Its templates have no techniques to glow with and nothing to blur with.
+    if (context->platform() == gr::Context::PLATFORM_GL1)
+        lang::throwError(gr::GraphicsException(
+            lang::Format("The glow pipe needs effect shaders, which the {0} back end does not have",
+                         context->platformString())));
     m_glowTarget = renderTarget(context);
     m_blurHTarget = renderTarget(context);
     m_blurVTarget = renderTarget(context);

@@ -21,9 +21,13 @@ void growCapacity(lang::Array<T>& items, int n) {
         items.setNewCapacity(n);
 }
 
-/** The four bytes in blue, green, red, alpha order, as the colour stream stores them. */
-math::float4 bgra255(const math::float4& c) {
-    return math::float4(c.z * 255, c.y * 255, c.x * 255, c.w * 255);
+/**
+ * The four colour bytes as the back end reads them: blue, green, red, alpha;
+ * red first on the fixed-function back end, whose colour arrays have no other order.
+ */
+math::float4 colorBytes(const math::float4& c, bool redFirst) {
+    return redFirst ? math::float4(c.x * 255, c.y * 255, c.z * 255, c.w * 255)
+                    : math::float4(c.z * 255, c.y * 255, c.x * 255, c.w * 255);
 }
 
 } // namespace
@@ -147,6 +151,7 @@ void Lines::render(gr::Context* context, Camera* camera, int priority) {
     if (!world)
         return; // not in the tree the camera gathered
     const bool n3d = context->platform() == gr::Context::PLATFORM_N3D;
+    const bool redFirst = context->platform() == gr::Context::PLATFORM_GL1;
     m_maxLines = std::max(m_maxLines, count);
 
     gr::VertexFormat format;
@@ -161,7 +166,8 @@ void Lines::render(gr::Context* context, Camera* camera, int priority) {
         for (int i = 0; i < count; ++i) {
             const Line& line = m_lines[i];
             const math::float4 positions[2] = {math::float4(line.start, 1), math::float4(line.end, 1)};
-            const math::float4 colors[2] = {bgra255(line.startColor), bgra255(line.endColor)};
+            const math::float4 colors[2] = {colorBytes(line.startColor, redFirst),
+                                            colorBytes(line.endColor, redFirst)};
             primitive->setVertexPositions(i * 2, positions, 2);
             primitive->setVertexDiffuseColors(i * 2, colors, 2);
         }

@@ -55,8 +55,10 @@ void Mesh::removeBone(int index) {
 }
 
 void Mesh::getShaders(lang::Array<gr::Shader*>& shaders) {
-    for (gr::Primitive* primitive : m_primitives)
-        shaders.add(primitive->shader());
+    for (gr::Primitive* primitive : m_primitives) {
+        if (gr::Shader* shader = primitive->shader())
+            shaders.add(shader);
+    }
 }
 
 void Mesh::computeBound() {
@@ -164,7 +166,8 @@ void Mesh::render(gr::Context* context, Camera* camera, int priority) {
 
     for (gr::Primitive* primitive : m_primitives) {
         gr::Shader* shader = primitive->shader();
-        if (shader->priority() != priority || (skinned && !bonesInRange(primitive)))
+        // Without a shader a primitive has nothing to draw with.
+        if (!shader || shader->priority() != priority || (skinned && !bonesInRange(primitive)))
             continue;
         BegunShader begun(shader);
         if (begun.passes() < 1)

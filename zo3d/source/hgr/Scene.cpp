@@ -21,6 +21,7 @@
 #include <lang/Debug.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace hgr {
 
@@ -56,6 +57,23 @@ lang::String folderOf(const lang::String& path, const lang::String& filename) {
 bool isVisualClass(Node::NodeClassId id) {
     return id == Node::NODE_LINES || id == Node::NODE_MESH || id == Node::NODE_VISUAL ||
            id == Node::NODE_PARTICLESYSTEM;
+}
+
+typedef std::unordered_map<const Node*, Node*> NodeCopies;
+
+/**
+ * Pairs every node of source's subtree with its node in copy. A child whose
+ * clone was null has no copy; the next copied child is matched by class and name.
+ */
+void mapCopies(const Node* source, Node* copy, NodeCopies& copies) {
+    copies[source] = copy;
+    Node* copied = copy->firstChild();
+    for (const Node* child = source->firstChild(); child && copied; child = child->nextSibling()) {
+        if (child->classId() != copied->classId() || child->name() != copied->name())
+            continue;
+        mapCopies(child, copied, copies);
+        copied = copied->nextSibling();
+    }
 }
 
 } // namespace
@@ -129,7 +147,29 @@ Scene::Scene(gr::Context* context, const lang::String& filename, ResourceManager
 Scene::Scene(const Scene& other)
     : Node(other), m_transformAnimations(other.m_transformAnimations), m_userProperties(other.m_userProperties),
       m_fogColor(other.m_fogColor), m_fogStart(other.m_fogStart), m_fogEnd(other.m_fogEnd),
-      m_fogType(other.m_fogType) {}
+      m_fogType(other.m_fogType) {
+    pointMeshesAtCopies(other);
+}
+
+void Scene::pointMeshesAtCopies(const Scene& source) {
+    NodeCopies copies;
+    mapCopies(&source, this, copies);
+    for (Node* node = this; node; node = node->next(this)) {
+        if (node->classId() != NODE_MESH)
+            continue;
+        Mesh* mesh = static_cast<Mesh*>(node);
+        for (int i = 0; i < mesh->bones(); ++i) {
+            const auto copy = copies.find(mesh->getBone(i));
+            if (copy != copies.end())
+                mesh->setBone(i, copy->second);
+        }
+        for (int i = 0; i < mesh->lights(); ++i) {
+            const auto copy = copies.find(mesh->getLight(i));
+            if (copy != copies.end())
+                mesh->setLight(i, static_cast<Light*>(copy->second));
+        }
+    }
+}
 
 Node* Scene::clone() const {
     return new Scene(*this);

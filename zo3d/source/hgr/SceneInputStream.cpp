@@ -6,6 +6,7 @@
 #include <lang/Array.h>
 
 #include <cstdint>
+#include <cstring>
 
 // Raw blocks hold the device's little-endian values and are copied unchanged.
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -132,14 +133,25 @@ void SceneInputStream::readArray16(float* out, int n, int dim) {
         out[i] = decode16(bytes[i * 2] << 8 | bytes[i * 2 + 1], min[i % dim], max[i % dim]);
 }
 
+// The floats are read aside and copied in: storing them through a float*
+// into vectors would be an access through an unrelated type.
+template <class Vector> void SceneInputStream::readVectorArray16(Vector* out, int n) {
+    const int dim = sizeof(Vector) / sizeof(float);
+    static_assert(sizeof(Vector) == dim * sizeof(float), "packed vector");
+    if (n <= 0)
+        return;
+    lang::Array<float> values;
+    values.resize(n * dim);
+    readArray16(values.begin(), n, dim);
+    std::memcpy(out, values.begin(), sizeof(Vector) * n);
+}
+
 void SceneInputStream::readFloat3Array16(math::float3* out, int n) {
-    static_assert(sizeof(math::float3) == 3 * sizeof(float), "packed float3");
-    readArray16(reinterpret_cast<float*>(out), n, 3);
+    readVectorArray16(out, n);
 }
 
 void SceneInputStream::readFloat4Array16(math::float4* out, int n) {
-    static_assert(sizeof(math::float4) == 4 * sizeof(float), "packed float4");
-    readArray16(reinterpret_cast<float*>(out), n, 4);
+    readVectorArray16(out, n);
 }
 
 void SceneInputStream::readVertexFormat(gr::VertexFormat* format) {

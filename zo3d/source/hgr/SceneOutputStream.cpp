@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace hgr {
 
@@ -96,12 +97,24 @@ void SceneOutputStream::writeArray16(const float* values, int n, int dim) {
     }
 }
 
+// The vectors are copied to floats first: reading them through a float*
+// would be an access through an unrelated type.
+template <class Vector> void SceneOutputStream::writeVectorArray16(const Vector* values, int n) {
+    const int dim = sizeof(Vector) / sizeof(float);
+    static_assert(sizeof(Vector) == dim * sizeof(float), "packed vector");
+    lang::Array<float> floats;
+    floats.resize(n > 0 ? n * dim : 0);
+    if (n > 0)
+        std::memcpy(floats.begin(), values, sizeof(Vector) * n);
+    writeArray16(floats.begin(), n, dim);
+}
+
 void SceneOutputStream::writeFloat3Array16(const math::float3* values, int n) {
-    writeArray16(reinterpret_cast<const float*>(values), n, 3);
+    writeVectorArray16(values, n);
 }
 
 void SceneOutputStream::writeFloat4Array16(const math::float4* values, int n) {
-    writeArray16(reinterpret_cast<const float*>(values), n, 4);
+    writeVectorArray16(values, n);
 }
 
 void SceneOutputStream::writeVertexFormat(const gr::VertexFormat& format) {

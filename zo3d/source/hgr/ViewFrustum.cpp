@@ -14,11 +14,16 @@ float signOf(float v) {
     return std::signbit(v) ? -1.f : 1.f;
 }
 
+/** The plane tried first: lastPlane, or 0 when it names no plane. */
+int firstPlane(int lastPlane) {
+    return lastPlane >= 0 && lastPlane < ViewFrustum::PLANES ? lastPlane : 0;
+}
+
 /** 0-5 with lastPlane swapped into first place. */
-void planeOrder(int lastPlane, int (&order)[6]) {
-    for (int i = 0; i < 6; ++i)
+void planeOrder(int lastPlane, int (&order)[ViewFrustum::PLANES]) {
+    for (int i = 0; i < ViewFrustum::PLANES; ++i)
         order[i] = i;
-    std::swap(order[0], order[lastPlane]);
+    std::swap(order[0], order[firstPlane(lastPlane)]);
 }
 
 } // namespace
@@ -79,7 +84,7 @@ bool ViewFrustum::testAABox(const math::float3& min, const math::float3& max, co
                             int& lastPlane) {
     const math::float3 centre = (min + max) * 0.5f;
     const math::float3 half = (max - min) * 0.5f;
-    int order[6];
+    int order[PLANES];
     planeOrder(lastPlane, order);
     for (int index : order) {
         const math::float4& plane = planes[index];
@@ -104,7 +109,7 @@ bool ViewFrustum::testOBox(const math::float3x4& tm, const math::float3& min, co
     const math::float3x4 box = tm * math::float3x4(scale, (min + max) * 0.5f);
     const math::float3 axes[3] = {column(box, 0), column(box, 1), column(box, 2)};
     const math::float3 centre = column(box, 3);
-    int order[6];
+    int order[PLANES];
     planeOrder(lastPlane, order);
     for (int index : order) {
         const math::float4& plane = planes[index];
@@ -131,9 +136,9 @@ bool ViewFrustum::testSphere(const math::float3x4& tm, float radius, const math:
     }
     const float r = unit ? radius : radius * std::sqrt(largest);
     const math::float3 centre = column(tm, 3);
-    const int first = lastPlane;
-    for (int i = 0; i < 6; ++i) {
-        const int index = (first + i) % 6;
+    const int first = firstPlane(lastPlane);
+    for (int i = 0; i < PLANES; ++i) {
+        const int index = (first + i) % PLANES;
         if (dot(planes[index].xyz(), centre) + planes[index].w > r) {
             lastPlane = index;
             return false;

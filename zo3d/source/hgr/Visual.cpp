@@ -1,5 +1,8 @@
 #include <hgr/Visual.h>
 
+#include <hgr/ViewFrustum.h>
+#include <lang/Exception.h>
+
 namespace hgr {
 
 Visual::Visual()
@@ -14,6 +17,12 @@ Visual::Visual(const Visual& other)
 
 Node* Visual::clone() const {
     return nullptr;
+}
+
+void Visual::setLastPlane(int plane) {
+    if (plane < 0 || plane >= ViewFrustum::PLANES)
+        throw lang::Exception(lang::Format("Frustum plane {0} out of range", plane));
+    m_lastPlane = plane;
 }
 
 void Visual::setBoundBox(const math::float3& min, const math::float3& max) {

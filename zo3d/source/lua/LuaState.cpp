@@ -6,6 +6,7 @@
 
 #include <io/InputStream.h>
 #include <lang/Format.h>
+#include <lang/Throwable.h>
 
 #include <lauxlib.h>
 #include <lualib.h>
@@ -171,6 +172,52 @@ int runProtected(lua_State* L) {
     return 0;
 }
 
+/** The message of a native exception that left a script's protected call. */
+struct CallFailure {
+    bool caught = false;
+    lang::String message;
+};
+
+// Calls the function below the arguments. A native exception is noted and
+// rethrown, so that lua_pcall unwinds the interpreter's records; the
+// interpreter itself keeps no error value for such an exception.
+int callNotingFailure(lua_State* L) {
+    CallFailure* failure = static_cast<CallFailure*>(lua_touserdata(L, lua_upvalueindex(1)));
+    try {
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    } catch (const lang::Throwable& e) {
+        failure->caught = true;
+        failure->message = e.getMessage().format();
+        throw;
+    } catch (const std::exception& e) {
+        failure->caught = true;
+        failure->message = e.what();
+        throw;
+    }
+    return lua_gettop(L);
+}
+
+// The script function pcall: true and the results, or false and the error,
+// which for a native exception (error() included) is its message.
+int scriptPcall(lua_State* L) {
+    luaL_checkany(L, 1);
+    CallFailure failure;
+    lua_pushlightuserdata(L, &failure);
+    lua_pushcclosure(L, callNotingFailure, 1);
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    if (status == 0) {
+        lua_pushboolean(L, 1);
+        lua_insert(L, 1);
+        return lua_gettop(L);
+    }
+    if (failure.caught)
+        lua_pushstring(L, failure.message.c_str());
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+    return 2;
+}
+
 } // namespace
 
 LuaState::LuaState() : m_L(luaL_newstate()), m_threadRef(-1) {
@@ -190,6 +237,8 @@ LuaState::LuaState() : m_L(luaL_newstate()), m_threadRef(-1) {
     lua_pushlightuserdata(m_L, this);
     lua_pushcclosure(m_L, handleError, 1);
     lua_setglobal(m_L, "error");
+    lua_pushcfunction(m_L, scriptPcall);
+    lua_setglobal(m_L, "pcall");
     anchor();
 }
 

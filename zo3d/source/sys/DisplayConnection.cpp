@@ -2,6 +2,7 @@
 #include "DisplayConnection.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <atomic>
 
@@ -25,6 +26,25 @@ void attachDisplay(SDL_Window* window) {
 int displaySocket() {
     Display* display = s_display;
     return display ? ConnectionNumber(display) : -1;
+}
+
+bool displayHasWindowManager() {
+    Display* display = s_display;
+    if (!display)
+        return true;
+    // An EWMH window manager names its check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &left, &data);
+    if (data)
+        XFree(data);
+    return status == Success && type == XA_WINDOW && items == 1;
 }
 
 bool displayHasQueuedEvents() {

@@ -9,6 +9,8 @@ namespace sys {
 void attachDisplay(SDL_Window* window);
 /** The attached connection's socket, or -1. */
 int displaySocket();
+/** Whether a window manager runs on the attached display (true without a connection); main thread. */
+bool displayHasWindowManager();
 /**
  * Whether the attached connection holds events already read off its socket.
  * Any thread: a thread that talked to the X server may have read them, and

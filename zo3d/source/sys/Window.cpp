@@ -24,6 +24,8 @@ struct WindowState {
     SDL_GLContext context = nullptr;
     bool swapInterval = false;
     bool fullScreen = false;
+    int windowedX = 0;
+    int windowedY = 0;
     int windowedWidth = 0;
     int windowedHeight = 0;
 };
@@ -161,16 +163,40 @@ void setContentSize(int width, int height) {
     refreshDrawableSize();
 }
 
+namespace {
+
+// Without a window manager nobody answers a full-screen request (SDL waits for one in vain and then
+// reports the screen's size for a window that kept its own): the window covers its screen itself.
+void coverScreen(bool on) {
+    if (on) {
+        SDL_Rect screen = {};
+        SDL_GetDisplayBounds(displayIndex(), &screen);
+        SDL_SetWindowPosition(s_window.window, screen.x, screen.y);
+        SDL_SetWindowSize(s_window.window, screen.w, screen.h);
+    } else {
+        SDL_SetWindowPosition(s_window.window, s_window.windowedX, s_window.windowedY);
+        SDL_SetWindowSize(s_window.window, s_window.windowedWidth, s_window.windowedHeight);
+    }
+}
+
+} // namespace
+
 bool setFullScreen(bool on) {
     if (on == s_window.fullScreen)
         return true;
-    if (on)
+    if (on) {
         SDL_GetWindowSize(s_window.window, &s_window.windowedWidth, &s_window.windowedHeight);
-    if (SDL_SetWindowFullscreen(s_window.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        return false;
+        SDL_GetWindowPosition(s_window.window, &s_window.windowedX, &s_window.windowedY);
+    }
+    if (!displayHasWindowManager()) {
+        coverScreen(on);
+    } else {
+        if (SDL_SetWindowFullscreen(s_window.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            return false;
+        if (!on)
+            SDL_SetWindowSize(s_window.window, s_window.windowedWidth, s_window.windowedHeight);
+    }
     s_window.fullScreen = on;
-    if (!on)
-        SDL_SetWindowSize(s_window.window, s_window.windowedWidth, s_window.windowedHeight);
     refreshDrawableSize();
     return true;
 }
@@ -201,6 +227,13 @@ void notePointer(int x, int y) {
 }
 
 void pointerPosition(int* x, int* y) {
+    // Before the first pointer event (at start-up) only the server knows where the pointer is.
+    if (isMainThread() && s_window.window) {
+        int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        SDL_GetWindowPosition(s_window.window, &windowX, &windowY);
+        notePointer(globalX - windowX, globalY - windowY);
+    }
     *x = s_pointerX;
     *y = s_pointerY;
 }

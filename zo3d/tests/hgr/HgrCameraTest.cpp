@@ -169,6 +169,36 @@ TEST(HgrFrustum, OrientedBoxFollowsItsTransform) {
     }
 }
 
+TEST(HgrFrustum, ALastPlaneOutsideTheSixStartsAtPlaneZero) {
+    const Planes planes;
+    const math::float3x4 behind(math::float3x3(1), math::float3(0, 0, -4.5f));
+    const math::float3 half(0.1f, 0.1f, 0.5f);
+    for (int last : {-1, 6, 1000, -2147483647 - 1}) {
+        int aa = last, oriented = last, sphere = last;
+        EXPECT_FALSE(ViewFrustum::testAABox(math::float3(-0.1f, -0.1f, -5), math::float3(0.1f, 0.1f, -4), planes.p,
+                                            aa));
+        EXPECT_FALSE(ViewFrustum::testOBox(behind, -half, half, planes.p, oriented));
+        EXPECT_FALSE(ViewFrustum::testSphere(behind, 1, planes.p, sphere));
+        EXPECT_EQ(0, aa) << last;
+        EXPECT_EQ(0, oriented) << last;
+        EXPECT_EQ(0, sphere) << last;
+    }
+
+    // A visual refuses such a plane and keeps its own.
+    lang::Ptr<RecordingVisual> visual = new RecordingVisual;
+    visual->setLastPlane(5);
+    for (int plane : {-1, 6}) {
+        try {
+            visual->setLastPlane(plane);
+            ADD_FAILURE() << "accepted " << plane;
+        } catch (const lang::Exception& e) {
+            EXPECT_EQ("Frustum plane " + std::to_string(plane) + " out of range",
+                      std::string(e.getMessage().format().c_str()));
+        }
+    }
+    EXPECT_EQ(5, visual->lastPlane());
+}
+
 TEST(HgrFrustum, SphereTestScalesTheRadiusAndCyclesFromTheLastPlane) {
     const Planes planes;
     const int firstRejecting[6] = {0, 1, 2, 4, 4, 5};

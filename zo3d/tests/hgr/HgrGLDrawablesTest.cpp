@@ -1,12 +1,11 @@
-// A mesh, a line box and console text and images drawn by the OpenGL 2.0
-// back end with the test effects in data/shaders, against ImageMagick
-// pictures. Frames are cleared black and read back before the swap.
-#include "GLFixture.h"
+// A mesh and a line box drawn by both OpenGL back ends, and console text and
+// images by the OpenGL 2.0 one (the fixed-function back end draws no
+// pre-transformed vertices), with the test effects in data/shaders, against
+// ImageMagick pictures. Frames are cleared black and read back before the swap.
+#include "SceneGLFixture.h"
 #include "SceneGraphTestUtil.h"
-#include "../BackEndDriverTestUtil.h"
 
 #include <gr/Texture.h>
-#include <gr/gl/GL_Context.h>
 #include <hgr/Camera.h>
 #include <hgr/Console.h>
 #include <hgr/Lines.h>
@@ -18,24 +17,18 @@
 #include <string>
 
 using imgtest::Bytes;
+using scenegl::WIDTH;
 using scenetest::named;
 
 namespace {
 
-const int WIDTH = 64;
-const int HEIGHT = 48;
-const std::string SHADERS = ZO_TEST_DATA_DIR "/shaders/";
-
-class DrawablesOnGL2 : public GL2Fixture {
+template <class B> class Drawables : public scenegl::SceneGL<B> {
 protected:
-    lang::Ptr<gr::Context> context;
     lang::Ptr<hgr::Node> root;
     hgr::Camera* camera = nullptr;
-    TempFolder dir;
 
     void SetUp() override {
-        GL2Fixture::SetUp();
-        context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
+        scenegl::SceneGL<B>::SetUp();
         root = named("root");
         camera = named<hgr::Camera>("camera", root);
         camera->setOrthographicProjection();
@@ -43,34 +36,28 @@ protected:
 
     void TearDown() override {
         root = nullptr;
-        context = nullptr;
-        GL2Fixture::TearDown();
+        scenegl::SceneGL<B>::TearDown();
     }
 
     /** The RGB frame of what draw puts on black. */
     template <class Draw>
     Bytes frame(Draw draw) {
-        context->clear(0xFF000000, true, true, false);
-        draw();
-        context->present();
-        return betest::windowRgb(surface().presented());
-    }
-
-    /** ImageMagick's picture: black with the given drawing arguments. */
-    Bytes golden(const std::string& args) {
-        return betest::convertOutput(dir, "-size 64x48 xc:black " + args, "rgb");
+        return scenegl::SceneGL<B>::frame(0xFF000000, draw);
     }
 
     /** An RGB frame grown by one pixel in every direction, by ImageMagick. */
     Bytes dilated(const Bytes& rgb) {
-        const std::string file = dir.write("frame.rgb", std::string(rgb.begin(), rgb.end()));
-        return betest::convertOutput(dir, "-size 64x48 -depth 8 rgb:" + file + " -morphology Dilate Square:1", "rgb");
+        const std::string file = this->dir.write("frame.rgb", std::string(rgb.begin(), rgb.end()));
+        return betest::convertOutput(this->dir, "-size 64x48 -depth 8 rgb:" + file + " -morphology Dilate Square:1",
+                                     "rgb");
     }
 };
 
-class HgrGLMesh : public DrawablesOnGL2 {};
-class HgrGLLines : public DrawablesOnGL2 {};
-class HgrGLConsole : public DrawablesOnGL2 {};
+template <class B> class HgrGLMesh : public Drawables<B> {};
+template <class B> class HgrGLLines : public Drawables<B> {};
+TYPED_TEST_SUITE(HgrGLMesh, betest::BackEnds, betest::BackEndNames);
+TYPED_TEST_SUITE(HgrGLLines, betest::BackEnds, betest::BackEndNames);
+class HgrGLConsole : public Drawables<betest::GL2> {};
 
 /** Pixels lit in a that are black in b. */
 int outside(const Bytes& a, const Bytes& b) {
@@ -92,12 +79,12 @@ int differentPixels(const Bytes& a, const Bytes& b) {
 
 } // namespace
 
-TEST_F(HgrGLMesh, RedQuadSeenOrthographically) {
-    hgr::Mesh* mesh = named<hgr::Mesh>("quad", root);
+TYPED_TEST(HgrGLMesh, RedQuadSeenOrthographically) {
+    hgr::Mesh* mesh = named<hgr::Mesh>("quad", this->root);
     gr::VertexFormat format;
     format.addPosition(gr::VertexFormat::V3_32).addDiffuse(gr::VertexFormat::V4_8);
     lang::Ptr<gr::Primitive> quad =
-        context->createPrimitive(gr::Primitive::PRIM_TRIANGLES, format, 6, 0, gr::Context::UsageFlags(2));
+        this->context->createPrimitive(gr::Primitive::PRIM_TRIANGLES, format, 6, 0, gr::Context::UsageFlags(2));
     {
         gr::ContextObject::Lock lock(quad, gr::ContextObject::LOCK_WRITE);
         const math::float4 corners[6] = {{-0.5f, -0.5f, 0.5f, 1}, {0.5f, -0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1},
@@ -107,20 +94,20 @@ TEST_F(HgrGLMesh, RedQuadSeenOrthographically) {
         quad->setVertexPositions(0, corners, 6);
         quad->setVertexDiffuseColors(0, red, 6);
     }
-    quad->setShader(context->createShader((SHADERS + "mesh-test").c_str(), 0));
+    quad->setShader(this->shader(this->vertexColorShader()));
     mesh->addPrimitive(quad);
-    const Bytes drawn = frame([&] { camera->render(context); });
-    EXPECT_EQ(0, differentPixels(golden("-fill red -draw 'rectangle 16,12 47,35'"), drawn));
+    const Bytes drawn = this->frame([&] { this->camera->render(this->context); });
+    EXPECT_EQ(0, differentPixels(this->golden("-fill red -draw 'rectangle 16,12 47,35'"), drawn));
 }
 
-TEST_F(HgrGLLines, BoxEdgesWithinAPixel) {
-    auto* lines = new hgr::Lines(context, (SHADERS + "lines-alpha").c_str());
-    lines->linkTo(root);
+TYPED_TEST(HgrGLLines, BoxEdgesWithinAPixel) {
+    auto* lines = new hgr::Lines(this->context, (scenegl::SHADERS + "/lines-alpha").c_str());
+    lines->linkTo(this->root);
     const math::float3x4 tm(math::float3x3(math::float3(1, 1, 0.3f), 0.6f), math::float3(0.05f, -0.1f, 0.5f));
     const math::float3 min(-0.4f, -0.3f, -0.2f);
     const math::float3 max(0.4f, 0.3f, 0.2f);
-    lines->addBox(tm, min, max, math::float4(1, 1, 1, 1));
-    const Bytes drawn = frame([&] { camera->render(context); });
+    lines->addBox(tm, min, max, math::float4(1, 0.5f, 0, 1));
+    const Bytes drawn = this->frame([&] { this->camera->render(this->context); });
 
     // The same edges projected by hand: ImageMagick's pixel centres lie on whole numbers.
     std::string draw = "+antialias -stroke white -fill none";
@@ -132,10 +119,17 @@ TEST_F(HgrGLLines, BoxEdgesWithinAPixel) {
                       (1 - a.y) * 24 - 0.5f, (b.x + 1) * 32 - 0.5f, (1 - b.y) * 24 - 0.5f);
         draw += line;
     }
-    const Bytes expected = golden(draw);
+    const Bytes expected = this->golden(draw);
     EXPECT_GT(outside(drawn, Bytes(drawn.size(), 0)), 100);
-    EXPECT_EQ(0, outside(drawn, dilated(expected)));
-    EXPECT_EQ(0, outside(expected, dilated(drawn)));
+    EXPECT_EQ(0, outside(drawn, this->dilated(expected)));
+    EXPECT_EQ(0, outside(expected, this->dilated(drawn)));
+    // Every lit pixel has the box's orange, on either back end's colour byte order.
+    int orange = 0, lit = 0;
+    for (size_t i = 0; i < drawn.size(); i += 3) {
+        lit += (drawn[i] | drawn[i + 1] | drawn[i + 2]) != 0;
+        orange += drawn[i] == 255 && drawn[i + 1] >= 127 && drawn[i + 1] <= 128 && drawn[i + 2] == 0;
+    }
+    EXPECT_EQ(lit, orange);
 }
 
 TEST_F(HgrGLConsole, GlyphCellAndImageCrop) {
@@ -152,7 +146,8 @@ TEST_F(HgrGLConsole, GlyphCellAndImageCrop) {
 
     lang::Ptr<gr::Texture> font = context->createTexture(dir.path("font.png").c_str());
     lang::Ptr<gr::Texture> source = context->createTexture(picture.c_str());
-    lang::Ptr<hgr::Console> console = new hgr::Console(context, font, 8, 8, 0, (SHADERS + "console-test").c_str());
+    lang::Ptr<hgr::Console> console =
+        new hgr::Console(context, font, 8, 8, 0, (scenegl::SHADERS + "/console-test").c_str());
     console->put(8, 8, "A");
     console->drawImage(30, 20, gr::Rect(8, 4, 24, 20), source);
     const Bytes drawn = frame([&] { console->render(context); });

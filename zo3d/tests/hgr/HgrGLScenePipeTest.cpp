@@ -1,17 +1,17 @@
-// A scene file written by the outside-check script, loaded and drawn by the
-// OpenGL 2.0 back end through a default pipe against an ImageMagick picture,
-// and the glow pipe's targets read back after one and two frames. The pipe
-// effects in data/shaders copy for the blurs, add for the glow and keep half
-// of the last trail.
-#include "GLFixture.h"
+// A scene file written by the outside-check script, loaded and drawn by both
+// OpenGL back ends through a default pipe against an ImageMagick picture, and
+// the glow pipe's targets read back after one and two frames on the OpenGL 2.0
+// back end, which alone has the effects; the fixed-function one refuses the
+// glow pipe. The pipe effects in data/shaders copy for the blurs, add for the
+// glow and keep half of the last trail.
+#include "SceneGLFixture.h"
 #include "SceneGraphTestUtil.h"
-#include "../BackEndDriverTestUtil.h"
 
 #include <GL/glew.h>
 
 #include <gr/ContextObject.h>
+#include <gr/GraphicsException.h>
 #include <gr/Texture.h>
-#include <gr/gl/GL_Context.h>
 #include <hgr/Camera.h>
 #include <hgr/DefaultPipe.h>
 #include <hgr/GlowPipe.h>
@@ -24,43 +24,17 @@
 #include <vector>
 
 using imgtest::Bytes;
+using scenegl::HEIGHT;
+using scenegl::SHADERS;
+using scenegl::WIDTH;
 using scenetest::named;
 
 namespace {
 
-const int WIDTH = 64;
-const int HEIGHT = 48;
-const std::string SHADERS = ZO_TEST_DATA_DIR "/shaders";
-
-class ScenesOnGL2 : public GL2Fixture {
-protected:
-    lang::Ptr<gr::Context> context;
-    TempFolder dir;
-
-    void SetUp() override {
-        GL2Fixture::SetUp();
-        context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, GLSurface::present);
-        context->setShaderPath(SHADERS.c_str());
-    }
-
-    void TearDown() override {
-        context = nullptr;
-        GL2Fixture::TearDown();
-    }
-
-    /** The RGB window after draw on a frame cleared to colour. */
-    template <class Draw>
-    Bytes frame(unsigned int color, Draw draw) {
-        context->setRenderTarget(nullptr);
-        context->clear(color, true, true, false);
-        draw();
-        context->present();
-        return betest::windowRgb(surface().presented());
-    }
-};
-
-class HgrGLScene : public ScenesOnGL2 {};
-class HgrGLPipe : public ScenesOnGL2 {};
+template <class B> class HgrGLScene : public scenegl::SceneGL<B> {};
+template <class B> class HgrGLPipe : public scenegl::SceneGL<B> {};
+TYPED_TEST_SUITE(HgrGLScene, betest::BackEnds, betest::BackEndNames);
+TYPED_TEST_SUITE(HgrGLPipe, betest::BackEnds, betest::BackEndNames);
 
 /** RGBA bytes of level 0 of a render target, bottom row first. */
 std::vector<uint8_t> texturePixels(gr::Texture* texture) {
@@ -87,29 +61,31 @@ void expectNearPixel(const std::vector<int>& expected, const std::vector<int>& a
 
 } // namespace
 
-TEST_F(HgrGLScene, ScriptMadeSceneThroughTheDefaultPipe) {
-    const std::string path = dir.path("python.hgr");
-    imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/scene_file.py write 193 " + path);
-    betest::convertOutput(dir, "-size 4x4 xc:white", "png");
-    imgtest::saveFile(dir.path("wood.png"), imgtest::loadFile(dir.path("out")));
+TYPED_TEST(HgrGLScene, ScriptMadeSceneThroughTheDefaultPipe) {
+    const std::string path = this->dir.path("python.hgr");
+    imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/scene_file.py write 193 " + path + " " +
+                           std::to_string(this->context->platform()) + " " + this->vertexColorShader());
+    betest::convertOutput(this->dir, "-size 4x4 xc:white", "png");
+    imgtest::saveFile(this->dir.path("wood.png"), imgtest::loadFile(this->dir.path("out")));
 
-    lang::Ptr<hgr::Scene> scene = new hgr::Scene(context, path.c_str(), nullptr, "", SHADERS.c_str(), "");
+    lang::Ptr<hgr::Scene> scene = new hgr::Scene(this->context, path.c_str(), nullptr, "", SHADERS.c_str(), "");
     scene->getNodeByName("wire")->setEnabled(false);
     hgr::Camera* camera = scene->camera();
     EXPECT_EQ("cam", std::string(camera->name().c_str()));
     camera->setOrthographicProjection();
-    lang::Ptr<hgr::PipeSetup> setup = new hgr::PipeSetup(context);
+    lang::Ptr<hgr::PipeSetup> setup = new hgr::PipeSetup(this->context);
     hgr::DefaultPipe pipe(setup, "Default", -100, 100);
-    const Bytes drawn = frame(0xFF000000, [&] {
+    const Bytes drawn = this->frame(0xFF000000, [&] {
         setup->setup(camera);
-        pipe.render(nullptr, context, scene, camera);
+        pipe.render(nullptr, this->context, scene, camera);
     });
     // The quad spans -0.5..0.5 after its snapped transform: the middle half of the window.
-    const Bytes golden = betest::convertOutput(dir, "-size 64x48 xc:black -fill red -draw 'rectangle 16,12 47,35'", "rgb");
+    const Bytes golden = this->golden("-fill red -draw 'rectangle 16,12 47,35'");
     EXPECT_EQ(0, betest::largestDifference(golden, drawn));
 }
 
-TEST_F(HgrGLPipe, GlowAddsTheTrailAndKeepsItsHistory) {
+TYPED_TEST(HgrGLPipe, GlowAddsTheTrailAndKeepsItsHistory) {
+    gr::Context* context = this->context;
     lang::Ptr<hgr::Scene> scene = new hgr::Scene;
     hgr::Camera* camera = named<hgr::Camera>("camera", scene);
     camera->setOrthographicProjection();
@@ -126,17 +102,22 @@ TEST_F(HgrGLPipe, GlowAddsTheTrailAndKeepsItsHistory) {
         quad->setVertexPositions(0, corners, 4);
         quad->setVertexDiffuseColors(0, glow, 4);
     }
-    quad->setShader(context->createShader((SHADERS + "/mesh-test").c_str(), 0));
+    quad->setShader(this->shader(this->vertexColorShader()));
     mesh->addPrimitive(quad);
 
     lang::Ptr<hgr::PipeSetup> setup = new hgr::PipeSetup(context);
+    if (TypeParam::FIXED_FUNCTION) {
+        EXPECT_EQ("The glow pipe needs effect shaders, which the gl1 back end does not have",
+                  betest::thrownMessage([&] { hgr::GlowPipe refused(setup); }));
+        return;
+    }
     hgr::GlowPipe pipe(setup);
     gr::Texture* firstTrail = pipe.trailTarget();
     const int size = hgr::GlowPipe::SIZE;
     const std::vector<int> blue = {0, 0, 64};
     for (int frameNumber = 1; frameNumber <= 2; ++frameNumber) {
         SCOPED_TRACE(frameNumber);
-        const Bytes drawn = frame(0xFF000040, [&] {
+        const Bytes drawn = this->frame(0xFF000040, [&] {
             setup->setup(camera);
             pipe.render(nullptr, context, scene, camera);
         });

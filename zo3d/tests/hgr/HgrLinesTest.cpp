@@ -128,6 +128,17 @@ TEST_F(HgrLines, DrawsColoursInBlueGreenRedAlphaOrder) {
     EXPECT_EQ(std::vector<float>(&total.m[0][0], &total.m[0][0] + 16), shader()->values().at("TOTALTM").floats);
 }
 
+TEST_F(HgrLines, TheFixedFunctionBackEndGetsItsColoursRedFirst) {
+    context->platformType = gr::Context::PLATFORM_GL1;
+    lines->addLine(math::float3(1, 2, 3), math::float3(4, 5, 6), math::float4(1, 0, 0, 1),
+                   math::float4(0, 1, 1, 0));
+    draw();
+    ASSERT_EQ(1u, primitive()->renders.size());
+    const std::vector<unsigned char>& colors = primitive()->renders[0].streams.at(gr::VertexFormat::DT_DIFFUSE);
+    EXPECT_EQ((std::vector<unsigned char>{255, 0, 0, 255, 0, 255, 255, 0}),
+              std::vector<unsigned char>(colors.begin(), colors.begin() + 8));
+}
+
 TEST_F(HgrLines, DrawsNothingWithoutShaderSegmentsPriorityOrGathering) {
     draw(); // no segments
     lines->addLine(math::float3(0, 0, 0), math::float3(1, 0, 0), WHITE);

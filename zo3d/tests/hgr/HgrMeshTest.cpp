@@ -230,6 +230,22 @@ TEST_F(HgrMesh, LeavesOutWhatItCannotDrawSafely) {
     EXPECT_TRUE(shaderOf(second)->calls.empty());
 }
 
+TEST_F(HgrMesh, PrimitivesWithoutAShaderAreNeverDrawn) {
+    lang::Ptr<FakePrimitive> bare = primitiveWith(0);
+    bare->setShader(nullptr);
+    mesh->addPrimitive(bare);
+    lang::Array<gr::Shader*> shaders;
+    mesh->getShaders(shaders);
+    ASSERT_EQ(2, shaders.size());
+    EXPECT_EQ(first->shader(), shaders[0]);
+    EXPECT_EQ(second->shader(), shaders[1]);
+
+    camera->render(context);
+    EXPECT_EQ(1u, first->renders.size());
+    EXPECT_EQ(1u, second->renders.size());
+    EXPECT_TRUE(bare->renders.empty());
+}
+
 TEST_F(HgrMesh, BillboardTakesTheCamerasTurnAndKeepsScale) {
     camera->setTransform(math::float3x4(math::float3x3(math::float3(1, 0, 0), 0.4f), math::float3(0, 0, -10)));
     mesh->setTransform(math::float3x4(math::float3x3(math::float3(0, 1, 0), 0.3f), math::float3(1, 2, 3),

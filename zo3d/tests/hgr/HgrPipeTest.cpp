@@ -1,8 +1,10 @@
+#include "../ImageTestUtil.h"
 #include "FakeContext.h"
 #include "RecordingVisual.h"
 #include "SceneGraphTestUtil.h"
 
 #include <gr/ContextObject.h>
+#include <gr/GraphicsException.h>
 #include <hgr/Camera.h>
 #include <hgr/DefaultPipe.h>
 #include <hgr/GlowPipe.h>
@@ -246,4 +248,12 @@ TEST(HgrPipe, GlowPipe) {
         EXPECT_EQ(trailTarget, pipe.trailHistory());
         EXPECT_EQ(history, pipe.trailTarget());
     }
+}
+
+TEST(HgrPipe, GlowPipeRefusedWhereTheBackEndHasNoEffects) {
+    PipeScene s;
+    s.context->platformType = gr::Context::PLATFORM_GL1;
+    EXPECT_EQ("The glow pipe needs effect shaders, which the gl1 back end does not have",
+              imgtest::thrownMessage<gr::GraphicsException>([&] { hgr::GlowPipe pipe(s.setup); }));
+    EXPECT_TRUE(s.context->shaders.empty());
 }

@@ -341,6 +341,39 @@ TEST(HgrScene, CopiesShareTheSetsAndCopyTheFog) {
     EXPECT_NE(scene->firstChild(), copy->firstChild());
 }
 
+TEST(HgrScene, CopiedMeshesUseTheCopiedBonesAndLights) {
+    Loader loader;
+    lang::Ptr<hgr::Mesh> skin = loader.mesh("skin", {0, 0, 0});
+    lang::Ptr<Node> arm = named("arm");
+    skin->addBone(named("hand", arm), math::float3x4(1));
+    loader.content.roots = {skin, arm, light("lamp", {1, 0, 0}), named<hgr::Camera>("cam")};
+    lang::Ptr<Scene> scene = loader.load();
+    auto* original = static_cast<hgr::Mesh*>(scene->getNodeByName("skin"));
+    lang::Ptr<Scene> copy = static_cast<Scene*>(scene->clone());
+    auto* copied = static_cast<hgr::Mesh*>(copy->getNodeByName("skin"));
+    ASSERT_EQ(1, copied->bones());
+    EXPECT_EQ(copy->getNodeByName("hand"), copied->getBone(0));
+    ASSERT_EQ(1, copied->lights());
+    EXPECT_EQ(copy->getNodeByName("lamp"), copied->getLight(0));
+    EXPECT_EQ(scene->getNodeByName("hand"), original->getBone(0));
+    EXPECT_EQ(scene->getNodeByName("lamp"), original->getLight(0));
+
+    // The copy draws its skinned mesh with its own camera.
+    auto* triangle = static_cast<FakePrimitive*>(copied->getPrimitive(0));
+    hgr::Camera* camera = copy->camera();
+    camera->setOrthographicProjection();
+    camera->render(&loader.context);
+    EXPECT_EQ(1u, triangle->renders.size());
+
+    // A bone outside the scene stays what it was.
+    lang::Ptr<Node> outside = named("outside");
+    original->addBone(outside, math::float3x4(1));
+    lang::Ptr<Scene> second = static_cast<Scene*>(scene->clone());
+    auto* secondMesh = static_cast<hgr::Mesh*>(second->getNodeByName("skin"));
+    EXPECT_EQ(second->getNodeByName("hand"), secondMesh->getBone(0));
+    EXPECT_EQ(outside.ptr(), secondMesh->getBone(1));
+}
+
 TEST(HgrScene, DefaultCamera) {
     lang::Ptr<Scene> scene = new Scene;
     named("a", scene);

@@ -19,6 +19,15 @@ void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint id, GLenum sev
         GLErrorScope::report(message);
 }
 
+void resetGL2() {
+    gr::GL_State::sync();
+    gr::GL_Shader_Platform::sm_currentPlatformShader = nullptr;
+}
+
+void resetGL1() {
+    gr::GL1_State::sync();
+}
+
 } // namespace
 
 GLErrorScope::GLErrorScope() : m_outer(g_errorScope) {
@@ -85,10 +94,16 @@ void GLFixture::TearDown() {
 }
 
 void GL2Fixture::resetBackEnd() {
-    gr::GL_State::sync();
-    gr::GL_Shader_Platform::sm_currentPlatformShader = nullptr;
+    resetGL2();
 }
 
 void GL1Fixture::resetBackEnd() {
-    gr::GL1_State::sync();
+    resetGL1();
+}
+
+void GLBackEndFixture::resetBackEnd() {
+    if (GetParam())
+        resetGL1();
+    else
+        resetGL2();
 }

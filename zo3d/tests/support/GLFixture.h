@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 /**
  * Base of the tests labelled gl: each test gets a fresh hidden window with
@@ -50,6 +51,22 @@ protected:
     using GLFixture::GLFixture;
     void resetBackEnd() override;
     bool fixedFunction() const override { return true; }
+};
+
+/**
+ * Fixture of either back end, by the test's parameter (true: fixed function), for
+ * value-parameterised suites whose every case runs on both:
+ * INSTANTIATE_TEST_SUITE_P(BackEnds, Suite, testing::Values(false, true), GLBackEndFixture::name)
+ * names the cases ".../GL2" and ".../GL1".
+ */
+class GLBackEndFixture : public GLFixture, public ::testing::WithParamInterface<bool> {
+public:
+    static std::string name(const ::testing::TestParamInfo<bool>& info) { return info.param ? "GL1" : "GL2"; }
+
+protected:
+    using GLFixture::GLFixture;
+    void resetBackEnd() override;
+    bool fixedFunction() const override { return GetParam(); }
 };
 
 /** Names the calls that follow in an apitrace dump (a debug marker message, which apitrace records). */

@@ -21,17 +21,22 @@ namespace io {
 
 namespace {
 
-// A link is followed, so that the file it points to is replaced and the link stays.
+// A link is followed, so that the file it points to is replaced and the link
+// stays. A link to a pipe or socket (a /proc/self/fd link) is written in place.
+// A link that leads nowhere, dangling or into a closed descriptor, is refused:
+// a file renamed over it would replace the link itself.
 lang::String resolveLink(const lang::String& target) {
     struct stat st;
     if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return target;
-    char* real = realpath(target.c_str(), nullptr);
-    if (!real)
-        return target;
-    lang::String path(real);
-    std::free(real);
-    return path;
+    if (char* real = realpath(target.c_str(), nullptr)) {
+        lang::String path(real);
+        std::free(real);
+        return path;
+    }
+    if (stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        lang::throwError(IOException(lang::Format("Failed to save {0}", target)));
+    return target;
 }
 
 // The writer's process id when name is prefix followed by "<pid>_<n>", else 0.
@@ -119,7 +124,7 @@ SafeFileWriter::~SafeFileWriter() {
     if (m_failed || std::uncaught_exceptions() > m_uncaught)
         discard();
     else if (!commit())
-        lang::Debug::printf("Failed to save %s, the old file stays\n", m_target.c_str());
+        lang::Debug::warning("Failed to save %s, the old file stays\n", m_target.c_str());
 }
 
 void SafeFileWriter::close(const lang::String& name) {

@@ -14,12 +14,16 @@ namespace io {
  * normally) after every write succeeded. Temporary files that killed
  * writers left beside the same target are removed on creation. A target
  * that exists and is not a regular file (a device, a pipe) is written in
- * place. Every write is flushed, so a full disk shows up at the write that
- * meets it.
+ * place. A link is never replaced: its resolved target is. Every write is
+ * flushed, so a full disk shows up at the write that meets it.
  */
 class SafeFileWriter {
 public:
-    /** Null when the file cannot be created (a missing folder, no permission). */
+    /**
+     * Null when the file cannot be created (a missing folder, no permission).
+     * @exception IOException "Failed to save {0}" naming target, a link that
+     * cannot be resolved (dangling, or into a closed descriptor).
+     */
     static SafeFileWriter* create(const lang::String& target);
 
     /**

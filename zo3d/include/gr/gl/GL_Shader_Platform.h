@@ -1,6 +1,7 @@
 #ifndef GR_GL_SHADER_PLATFORM_H
 #define GR_GL_SHADER_PLATFORM_H
 
+#include <gr/Shader.h>
 #include <gr/VertexFormat.h>
 #include <lang/Array.h>
 #include <lang/Hashtable.h>
@@ -42,6 +43,11 @@ public:
     /** Takes over the object; a different one held before is deleted. */
     void setVertexShader(unsigned shader);
     void setPixelShader(unsigned shader);
+    /**
+     * Takes over a linked program; a different one held before is deleted,
+     * and with it the attributes, uniforms and cached values that were its.
+     */
+    void setProgramObject(unsigned program);
 
     /**
      * Links the two shaders and reads the attribute and uniform tables.
@@ -61,23 +67,35 @@ public:
     void end() { sm_currentPlatformShader = nullptr; }
 
     // Uploads to the current program, only when the value differs from the
-    // last one uploaded to that location; location -1 does nothing.
+    // last one uploaded to that location; location -1 does nothing. A
+    // parameter identifier stands for the uniform of its name.
     void setFloat(int location, float value);
     void setFloat(const char* name, float value) { setFloat(uniformLocation(name), value); }
+    void setFloat(Shader::ParamType param, float value) { setFloat(Shader::toString(param), value); }
     void setVector(int location, const math::float4& value);
     void setVector(const char* name, const math::float4& value) { setVector(uniformLocation(name), value); }
+    void setVector(Shader::ParamType param, const math::float4& value) { setVector(Shader::toString(param), value); }
     /** The row-major matrix reaches GLSL as the same matrix. */
     void setMatrix(int location, const math::float4x4& value);
     void setMatrix(const char* name, const math::float4x4& value) { setMatrix(uniformLocation(name), value); }
+    void setMatrix(Shader::ParamType param, const math::float4x4& value) {
+        setMatrix(Shader::toString(param), value);
+    }
     /** Uncached and as stored, so each matrix reaches GLSL transposed. */
     void setMatrixArray(int location, const math::float4x4* matrices, int count);
     void setMatrixArray(const char* name, const math::float4x4* matrices, int count) {
         setMatrixArray(uniformLocation(name), matrices, count);
     }
+    void setMatrixArray(Shader::ParamType param, const math::float4x4* matrices, int count) {
+        setMatrixArray(Shader::toString(param), matrices, count);
+    }
     /** Binds texture (null: none) on unit and points the sampler at the unit. */
     void setTexture(int location, BaseTexture* texture, int unit);
     void setTexture(const char* name, BaseTexture* texture, int unit) {
         setTexture(uniformLocation(name), texture, unit);
+    }
+    void setTexture(Shader::ParamType param, BaseTexture* texture, int unit) {
+        setTexture(Shader::toString(param), texture, unit);
     }
 
     /** The program's current values; zero for location -1. */
@@ -87,6 +105,9 @@ public:
     math::float4 getVector(const char* name) const { return getVector(uniformLocation(name)); }
     math::float4x4 getMatrix(int location) const;
     math::float4x4 getMatrix(const char* name) const { return getMatrix(uniformLocation(name)); }
+    /** Null: OpenGL keeps no texture in a sampler uniform, only a unit. */
+    BaseTexture* getTexture(int) const { return nullptr; }
+    BaseTexture* getTexture(const char*) const { return nullptr; }
 
 private:
     typedef lang::Hash<unsigned int> LocationHash;

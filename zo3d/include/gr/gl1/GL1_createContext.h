@@ -16,7 +16,7 @@ struct GL1_ShaderTemplate {
 };
 
 /** The templates in registration order. */
-extern const GL1_ShaderTemplate GL1_SHADER_TEMPLATES[12];
+extern const GL1_ShaderTemplate GL1_SHADER_TEMPLATES[13];
 
 /** Registers a GL1_Shader_Default for each template with the context, in table order. */
 void createShaders(GL1_Context* context);

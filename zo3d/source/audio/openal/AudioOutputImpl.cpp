@@ -62,7 +62,7 @@ void AudioOutputImpl::openDevice() {
         }
     }
     closeDevice();
-    lang::Debug::printf("Audio output without a sound device: playing silently\n");
+    lang::Debug::warning("Audio output without a sound device: playing silently\n");
 }
 
 void AudioOutputImpl::closeDevice() {

@@ -73,21 +73,21 @@ int mkdirs(const lang::String& path) {
         if (stat(p.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 break;
-            lang::Debug::printf("mkdirs(): last component not a directory: %s\n", p.c_str());
+            lang::Debug::warning("mkdirs(): last component not a directory: %s\n", p.c_str());
             return 2;
         }
         if (errno == ENOTDIR) {
-            lang::Debug::printf("mkdirs(): component not a directory: %s\n", p.c_str());
+            lang::Debug::warning("mkdirs(): component not a directory: %s\n", p.c_str());
             return 1;
         }
         if (errno == ENOENT)
-            lang::Debug::printf("mkdirs(): component not found in: %s\n", p.c_str());
+            lang::Debug::warning("mkdirs(): component not found in: %s\n", p.c_str());
         missing.push_back(p);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (mkdir(it->c_str(), 0755) != 0) {
             const int error = errno;
-            lang::Debug::printf("mkdirs(): failed to create directory: %s\n", it->c_str());
+            lang::Debug::warning("mkdirs(): failed to create directory: %s\n", it->c_str());
             // The caller names the cause.
             errno = error;
             return 3;
@@ -131,12 +131,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         startUp();
     } catch (const lang::Exception& e) {
         const lang::String message = e.getMessage().format();
-        lang::Debug::printf("Exception while initializing: %s\n", message.c_str());
+        lang::Debug::warning("Exception while initializing: %s\n", message.c_str());
         m_failed = true;
         m_ws.messageBox("Error while initializing", message, 0);
         m_ws.requestTerminate(1);
     } catch (...) {
-        lang::Debug::printf("Unknown exception while initializing!\n");
+        lang::Debug::warning("Unknown exception while initializing!\n");
         m_failed = true;
         m_ws.requestTerminate(1);
     }
@@ -189,7 +189,7 @@ void AppDelegate::setDataRoots() {
                 lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
                              root, std::strerror(errno))
                     .format();
-            lang::Debug::printf("%s\n", reason.c_str());
+            lang::Debug::warning("%s\n", reason.c_str());
             m_ws.messageBox("Saving is off", reason, OK_BUTTON);
             m_os->setSavingOff(reason);
         } else if (made != 0) {
@@ -239,9 +239,9 @@ void AppDelegate::fail(std::exception_ptr error) {
     } catch (...) {
     }
     if (known)
-        lang::Debug::printf("Exception from game: %s\n", message.c_str());
+        lang::Debug::warning("Exception from game: %s\n", message.c_str());
     else
-        lang::Debug::printf("Unknown exception from game!\n");
+        lang::Debug::warning("Unknown exception from game!\n");
     // During teardown the rest still has to be released; one failure ends the run once.
     if (m_ending || m_failed.exchange(true))
         return;

@@ -98,6 +98,21 @@ void GL_Shader_Platform::setPixelShader(unsigned shader) {
     replace(m_pixelShader, shader);
 }
 
+void GL_Shader_Platform::setProgramObject(unsigned program) {
+    if (program == m_programObject)
+        return;
+    if (m_programObject)
+        glDeleteProgram(m_programObject);
+    m_programObject = program;
+    for (int& location : m_attribLocations)
+        location = -1;
+    m_uniforms.clear();
+    m_floatCache.clear();
+    m_vectorCache.clear();
+    m_matrixCache.clear();
+    m_samplerCache.clear();
+}
+
 void GL_Shader_Platform::createShaderProgram(unsigned vertexShader, unsigned pixelShader) {
     const GLuint program = glCreateProgram();
     glAttachShader(program, pixelShader);

@@ -20,7 +20,7 @@ const int NOCULL = GL1_Shader_Default::FLAG_NOCULL;
 // The 2D twins of the authored effects must keep the same blend pairs:
 // "sprite"/"sprite-plain" opaque, "sprite-alpha" premultiplied,
 // "sprite-alphaplain" straight alpha.
-const GL1_ShaderTemplate GL1_SHADER_TEMPLATES[12] = {
+const GL1_ShaderTemplate GL1_SHADER_TEMPLATES[13] = {
     {"unlit-plain", COLOR, GL_ONE, GL_ZERO},
     {"unlit-tex", TEXTURE, GL_ONE, GL_ZERO},
     {"unlit-tex-alpha", TEXTURE | NODEPTH, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
@@ -34,6 +34,8 @@ const GL1_ShaderTemplate GL1_SHADER_TEMPLATES[12] = {
     {"sprite-plain", COLOR | NODEPTH | NOCULL, GL_ONE, GL_ZERO},
     {"sprite-alphaplain", COLOR | NODEPTH | NOCULL, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
     {"lines-debug", COLOR | NODEPTH, GL_ONE, GL_ZERO},
+    // The line sets of scene files; their vertex colours carry the alpha.
+    {"lines-alpha", COLOR | NODEPTH, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
 };
 
 void createShaders(GL1_Context* context) {

@@ -2,7 +2,10 @@
 """Scene files written and walked with the struct module alone, and the
 16-bit key quantisation recomputed in numpy.float32.
 
-  scene_file.py write VERSION PATH      a small scene of every record kind
+  scene_file.py write VERSION PATH [PLATFORM MATERIAL]
+                                        a small scene of every record kind, for platform 7
+                                        ("gl2", the default) with the material effect "mesh-test",
+                                        or for the given platform number and material shader
   scene_file.py walk PATH               checks every section's check id; prints the sections
   scene_file.py keys-input PATH         random quantised arrays and raw vectors for the C++ side
   scene_file.py keys-check INPUT DECODED ENCODED   compares the C++ results bit for bit
@@ -90,7 +93,7 @@ class Writer:
             self.floats(3.0)
 
 
-def write(version, path):
+def write(version, path, platform=7, material="mesh-test"):
     w = Writer(version)
     w.out += b"hgrf"
     w.put("h", version)
@@ -98,7 +101,7 @@ def write(version, path):
         w.put("i", 7)
     w.put("h", 0)
     if version >= 180:
-        w.put("h", 7)
+        w.put("h", platform)
     w.put("B", 1)
     w.floats(10, 110, 0.5, 0.5, 0.5)
 
@@ -108,7 +111,7 @@ def write(version, path):
     w.put("i", 0)
     w.put("i", 1)
     w.string("mat")
-    w.string("mesh-test")
+    w.string(material)
     w.put("i", 0)
     w.put("B", 1)
     w.string("BASEMAP")
@@ -343,7 +346,7 @@ def keys_check(input_path, decoded_path, encoded_path):
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "write":
-        write(int(sys.argv[2]), sys.argv[3])
+        write(int(sys.argv[2]), sys.argv[3], *([int(sys.argv[4]), sys.argv[5]] if len(sys.argv) > 4 else []))
     elif command == "walk":
         walk(sys.argv[2])
     elif command == "keys-input":

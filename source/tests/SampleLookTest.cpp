@@ -1,0 +1,363 @@
+// What a player sees of the sample game, read back from the window on both OpenGL back ends:
+// the game application over the built data (with the coverage prelude) at 640 x 512, no shell.
+// Regions of the frame are checked by colour; the camera maps a world point P (drawing units) to
+// 0.5 (P - (0, -900)) at zoom 1 here.
+#include "../../zo3d/tests/BackEndTestUtil.h"
+#include "support/GameAppWorld.h"
+
+#include <gr/gl/GL_Context.h>
+#include <gr/gl1/GL1_createContext.h>
+
+#include <gtest/gtest.h>
+#include <lang/Throwable.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int WIDTH = 640;
+const int HEIGHT = 512;
+const int SCORE_PANEL_LEFT = WIDTH - 330;
+
+struct Rgb {
+    int r, g, b;
+    int luminance() const { return (r * 3 + g * 6 + b) / 10; }
+    int spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+    bool near(const Rgb& o, int limit) const {
+        return std::abs(r - o.r) <= limit && std::abs(g - o.g) <= limit && std::abs(b - o.b) <= limit;
+    }
+    bool sunny() const { return r >= 245 && g >= 200 && b <= 170; }
+    bool starYellow() const { return r >= 235 && g >= 180 && g <= 230 && b <= 60; }
+};
+
+/** A frame read back from the window. */
+class Frame {
+public:
+    explicit Frame(std::vector<uint8_t> rgba) : m_rgba(std::move(rgba)) {}
+    Rgb at(int x, int y) const {
+        const size_t i = (size_t(y) * WIDTH + size_t(x)) * 4;
+        return {m_rgba[i], m_rgba[i + 1], m_rgba[i + 2]};
+    }
+    /** How many pixels of the box [x0, x1) x [y0, y1) pass the test. */
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(const Rgb&)>& test) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(HEIGHT, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(WIDTH, x1); ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+    /** The first row of [y0, y1) that differs by more than 6 in a channel from the row above it
+        across more than half the width (a straight edge over the whole view), or -1. */
+    int edgeRow(int y0, int y1) const {
+        for (int y = std::max(1, y0); y < y1; ++y) {
+            int jumps = 0;
+            for (int x = 0; x < WIDTH; ++x)
+                jumps += at(x, y).near(at(x, y - 1), 6) ? 0 : 1;
+            if (jumps > WIDTH / 2)
+                return y;
+        }
+        return -1;
+    }
+
+private:
+    std::vector<uint8_t> m_rgba;
+};
+
+template <class B> class SampleLook : public B::Fixture {
+protected:
+    SampleLook() : B::Fixture(WIDTH, HEIGHT) {}
+
+    void SetUp() override {
+        B::Fixture::SetUp();
+        // Nothing reads presented frames: the tests read the back buffer before the swap.
+        auto present = [] {};
+        context = B::FIXED_FUNCTION ? gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, present)
+                                    : gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, present);
+        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_COVERAGE_DIR}));
+        world->target = context;
+        world->start();
+        world->app->activateAudio(true);
+        play(5);
+    }
+
+    void TearDown() override {
+        world.reset();
+        context = nullptr;
+        B::Fixture::TearDown();
+    }
+
+    /** Runs frames of 1/60 s; a script error fails the test with its message. */
+    void play(int count) {
+        try {
+            for (int i = 0; i < count; ++i)
+                world->frame();
+        } catch (const lang::Throwable& e) {
+            FAIL() << "script error: " << e.getMessage().format().c_str();
+        }
+    }
+
+    /** Lua text with the game's globals. */
+    void lua(const std::string& text) { world->run(text); }
+
+    std::string value(const std::string& expression) {
+        lua("seen = _G.tostring(" + expression + ")");
+        return world->app->getGameLua()->getString("seen").c_str();
+    }
+
+    /** A frame drawn now, read back. */
+    Frame look() {
+        play(1);
+        return Frame(this->surface().readBack());
+    }
+
+    /** Pops the pigs left and clicks on from the win to the next level; the intro text gone. */
+    void nextLevel() {
+        lua("for name, record in _G.pairs(objects.world) do "
+            "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+        for (int i = 0; i < 300 && value("game.state") != "won"; ++i)
+            play(1);
+        ASSERT_EQ("won", value("game.state"));
+        play(40);
+        world->app->keyDown(framework::App::KEY_LBUTTON);
+        play(1);
+        world->app->keyUp(framework::App::KEY_LBUTTON);
+        play(2);
+        ASSERT_EQ("aim", value("game.state"));
+    }
+
+    /** The HUD as it stands after the level's first seconds: title, level, last score, birds. */
+    void pastIntro() {
+        lua("game.levelTime = 10");
+        play(1);
+    }
+
+    lang::Ptr<gr::Context> context;
+    std::unique_ptr<GameAppWorld> world;
+};
+
+TYPED_TEST_SUITE(SampleLook, betest::BackEnds, betest::BackEndNames);
+
+// A stone slab, the same on both renderers: grey bricks, no sky or sun through it.
+TYPED_TEST(SampleLook, ScorePanelIsStone) {
+    const Frame frame = this->look();
+    const int box[4] = {SCORE_PANEL_LEFT + 4, 14, WIDTH - 14, 96};
+    EXPECT_EQ(0, frame.count(box[0], box[1], box[2], box[3], [](const Rgb& c) { return c.spread() > 24; }));
+    // Bricks, not one flat colour.
+    EXPECT_LT(1000, frame.count(box[0], box[1], box[2], box[3], [](const Rgb& c) { return c.luminance() < 60; }));
+    EXPECT_LT(1000, frame.count(box[0], box[1], box[2], box[3], [](const Rgb& c) { return c.luminance() > 70; }));
+}
+
+// White text over a white cloud, while playing and on the dimmed result screen: the text stays
+// brighter than what is around it.
+TYPED_TEST(SampleLook, HudTextReadableOverClouds) {
+    this->pastIntro();
+    // A cloud 8 times its size (1024 x 512 drawing units) on the hills layer, centred at screen (260, 110).
+    this->lua("createThemeSprite('testCloud', 'CLOUD_1', 520, -680, 8, 8, 0, 1, 0, false)");
+    // "Birds: 3" at (20, 120), over the cloud from x 40 on.
+    const auto readable = [](const Frame& f) {
+        return f.count(40, 120, 110, 146, [](const Rgb& c) { return c.luminance() > 235; }) > 40 &&
+               f.count(40, 118, 110, 148, [](const Rgb& c) { return c.luminance() < 150; }) > 200;
+    };
+    EXPECT_TRUE(readable(this->look()));
+    this->lua("game.state = 'failed' setGameOn(false)");
+    EXPECT_TRUE(readable(this->look()));
+}
+
+// No straight edge across the sky above the hills or across the ground below its grass, in every
+// level, at the widest, the normal and the closest zoom.
+TYPED_TEST(SampleLook, NoSeamAtAnyZoom) {
+    for (int level = 1; level <= 3; ++level) {
+        if (level > 1)
+            this->nextLevel();
+        this->pastIntro();
+        for (const double zoom : {0.5, 1.0, 2.0}) {
+            this->lua("zoomLevel = " + std::to_string(zoom - 1));
+            const Frame frame = this->look();
+            // The view is 1024 / zoom units high, its foot at 124: the ground line and world y -400.
+            const double scale = HEIGHT / 1024.0 * zoom;
+            const int ground = int((1024 / zoom - 124) * scale);
+            const int high = int((1024 / zoom - 124 - 400) * scale);
+            // Below the HUD (row 150) down to world y -400, above every hill; below the grass (10 units).
+            EXPECT_EQ(-1, frame.edgeRow(150, high)) << "sky, level " << level << ", zoom " << zoom;
+            EXPECT_EQ(-1, frame.edgeRow(ground + int(12 * scale) + 2, HEIGHT))
+                << "ground, level " << level << ", zoom " << zoom;
+        }
+        this->lua("zoomLevel = 0");
+    }
+}
+
+// The sun shows whole in every level: not under the score panel.
+TYPED_TEST(SampleLook, SunInSight) {
+    for (int level = 1; level <= 3; ++level) {
+        if (level > 1)
+            this->nextLevel();
+        const Frame frame = this->look();
+        // Level 2's sun is 0.8 times the size: 32 pixels across here.
+        EXPECT_LT(500, frame.count(0, 0, WIDTH, HEIGHT, [](const Rgb& c) { return c.sunny(); })) << "level " << level;
+    }
+}
+
+// The path flown in one level is not drawn in the next.
+TYPED_TEST(SampleLook, FlightPathStaysInItsLevel) {
+    // A path of dots across the sky at world y -540 (row 180), seen right of the level's intro text.
+    this->lua("for x = 0, 1280, 8 do addToTrajectory(1, x, -540) end");
+    const auto dots = [](const Frame& f) {
+        return f.count(470, 176, WIDTH, 185, [](const Rgb& c) { return c.r > 250 && c.g > 250 && c.b > 250; });
+    };
+    ASSERT_LT(50, dots(this->look()));
+    this->nextLevel();
+    EXPECT_EQ(0, dots(this->look()));
+}
+
+// While the bird is pulled back, the slingshot's bands end under it: none of their brown shows
+// on the bird.
+TYPED_TEST(SampleLook, BandsPassUnderTheBird) {
+    GameAppWorld& w = *this->world;
+    w.app->mouseMove(80, 395);
+    this->play(2);
+    w.app->keyDown(framework::App::KEY_LBUTTON);
+    this->play(2);
+    for (int step = 1; step <= 5; ++step) {
+        w.app->mouseMove(80 - 12 * step, 395 + 5 * step);
+        this->play(1);
+    }
+    ASSERT_EQ("drag", this->value("game.state"));
+    const Frame frame = this->look();
+    const int x = int(std::stof(this->value("objects.world[game.bird].x")) * 10);
+    const int y = int(std::stof(this->value("objects.world[game.bird].y")) * 10 + 450);
+    ASSERT_LT(100, frame.count(x - 8, y - 8, x + 9, y + 9, [](const Rgb& c) { return c.near({220, 40, 40}, 30); }))
+        << "no bird at " << x << ", " << y;
+    EXPECT_EQ(0, frame.count(x - 8, y - 8, x + 9, y + 9, [](const Rgb& c) { return c.near({80, 40, 20}, 12); }));
+}
+
+// The win's confetti falls behind "Click for the next level" and its button.
+TYPED_TEST(SampleLook, ConfettiBehindTheButton) {
+    this->lua("for name, record in _G.pairs(objects.world) do "
+              "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+    for (int i = 0; i < 300 && this->value("game.state") != "won"; ++i)
+        this->play(1);
+    ASSERT_EQ("won", this->value("game.state"));
+    // The button: 380 x 56 centred 60 below the middle.
+    int covered = 0, seen = 0;
+    for (int i = 0; i < 30; ++i) {
+        const Frame frame = this->look();
+        this->play(4);
+        const auto star = [](const Rgb& c) { return c.starYellow(); };
+        seen += frame.count(0, 0, WIDTH, HEIGHT, star);
+        covered += frame.count(WIDTH / 2 - 185, HEIGHT / 2 + 36, WIDTH / 2 + 185, HEIGHT / 2 + 84, star);
+    }
+    ASSERT_LT(0, seen);
+    EXPECT_EQ(0, covered);
+}
+
+// The pointer is a white dot with a dark ring: both show on the light sky.
+TYPED_TEST(SampleLook, CursorShowsOnTheSky) {
+    this->world->app->mouseMove(560, 260);
+    const Frame frame = this->look();
+    EXPECT_LT(10, frame.count(554, 254, 567, 267, [](const Rgb& c) { return c.luminance() > 245; }));
+    EXPECT_LT(10, frame.count(552, 252, 569, 269, [](const Rgb& c) { return c.luminance() < 60; }));
+}
+
+// Level 3's wall of three stone blocks shows one stone texture: no sky or hill between the blocks.
+TYPED_TEST(SampleLook, WallBlocksJoin) {
+    this->nextLevel();
+    this->nextLevel();
+    ASSERT_EQ("Level3.lua", this->value("loadedObjects.filename"));
+    const Frame frame = this->look();
+    // Blocks 2 units square at x 24, y -1, -3, -5: screen x 230 to 250, y 390 to 450.
+    // The stone's greys differ by 8 at most between channels; sky or hill mixed in by more.
+    EXPECT_EQ(0, frame.count(232, 392, 248, 448, [](const Rgb& c) { return c.spread() > 12; }));
+}
+
+// A failed level has its sound, and a block that breaks its own.
+TYPED_TEST(SampleLook, FailingAndBreakingAreHeard) {
+    this->lua("objects.world.beam2.strength = 0 deadBlocks.beam2 = objects.world.beam2");
+    // A physics step every other frame; the block goes after one.
+    this->play(2);
+    EXPECT_EQ("true", this->value("res.isAudioPlaying('wood_break')"));
+    // The birds used, nothing moving: the level fails.
+    this->lua("game.birdIndex = #game.level.birds game.state = 'wait' game.stateTime = 2");
+    for (int i = 0; i < 600 && this->value("game.state") != "failed"; ++i)
+        this->play(1);
+    ASSERT_EQ("failed", this->value("game.state"));
+    EXPECT_EQ("true", this->value("res.isAudioPlaying('level_failed')"));
+}
+
+/** A value of sox's stat for a wave file and effects. */
+double soxStat(const std::string& wave, const std::string& effects, const std::string& name) {
+    const std::string command = "sox '" + wave + "' -n " + effects + " stat 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char line[256];
+    while (pipe && fgets(line, sizeof line, pipe))
+        text += line;
+    EXPECT_TRUE(pipe && pclose(pipe) == 0) << command << "\n" << text;
+    const size_t at = text.find(name + ":");
+    EXPECT_NE(std::string::npos, at) << text;
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + name.size() + 1);
+}
+
+/** The maximum amplitude of a stretch of a wave file. */
+double loudest(const std::string& wave, double from, double seconds) {
+    return soxStat(wave, "trim " + std::to_string(std::max(0.0, from)) + " " + std::to_string(seconds),
+                   "Maximum amplitude");
+}
+
+/** Where the first sound of a wave file begins, in seconds. */
+double firstSound(const std::string& wave) {
+    return soxStat(wave, "", "Length (seconds)") - soxStat(wave, "silence 1 0.002 0.5%", "Length (seconds)");
+}
+
+// Level 2's log rolling and then a launch, heard through OpenAL Soft's wave writer (its own CTest
+// case sets the driver and names the file in ZO_WAVE_CAPTURE): the rolling is no more than 12 dB
+// below the launch. Frames run in real time, so that sounds play as long as they do in the game.
+TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
+    const char* wave = std::getenv("ZO_WAVE_CAPTURE");
+    if (!wave)
+        GTEST_SKIP() << "ZO_WAVE_CAPTURE names no wave capture";
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point opened = Clock::now();
+    const auto now = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
+    const auto realTime = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            this->play(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
+    };
+    // The pig's pop is the first sound: it places this clock in the file.
+    const double popped = now();
+    this->nextLevel();
+    this->lua("res.stopAudio('level_won')");
+    const double level = now();
+    realTime(150);
+    ASSERT_EQ("true", this->value("res.isAudioPlaying('wood_rolling')"));
+    GameAppWorld& w = *this->world;
+    w.app->mouseMove(80, 395);
+    realTime(2);
+    w.app->keyDown(framework::App::KEY_LBUTTON);
+    realTime(2);
+    for (int step = 1; step <= 5; ++step) {
+        w.app->mouseMove(80 - 15 * step, 395 + 6 * step);
+        realTime(1);
+    }
+    w.app->keyUp(framework::App::KEY_LBUTTON);
+    const double launch = now();
+    realTime(40);
+    this->world.reset();
+    const double shift = firstSound(wave) - popped;
+    // The log is pushed into its roll for its first seconds.
+    const double rolling = loudest(wave, level + shift + 1.2, 1.0);
+    const double launched = loudest(wave, launch + shift - 0.1, 0.6);
+    EXPECT_LT(0.005, rolling);
+    EXPECT_LE(launched / 4, rolling) << "rolling " << rolling << ", launch " << launched;
+}
+
+} // namespace
