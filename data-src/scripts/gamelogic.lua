@@ -669,7 +669,8 @@ local function hudText(s, x, y, anchor)
     elseif anchor == "HCENTER" then
         left = x - width / 2
     end
-    drawRect(0, 0, 0, 0.5, left - 6, y - 2, left + width + 6, y + height + 2, false)
+    -- As high as the line, so that the bands of lines set one under the other do not overlap.
+    drawRect(0, 0, 0, 0.5, left - 6, y, left + width + 6, y + height, false)
     res.drawString("", s, x, y, "TOP", anchor or "LEFT")
 end
 

@@ -9,7 +9,6 @@
 #include <gr/gl1/GL1_createContext.h>
 
 #include <gtest/gtest.h>
-#include <lang/Throwable.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,14 +94,7 @@ protected:
     }
 
     /** Runs frames of 1/60 s; a script error fails the test with its message. */
-    void play(int count) {
-        try {
-            for (int i = 0; i < count; ++i)
-                world->frame();
-        } catch (const lang::Throwable& e) {
-            FAIL() << "script error: " << e.getMessage().format().c_str();
-        }
-    }
+    void play(int count) { ASSERT_EQ("", world->frames(count)) << "script error"; }
 
     /** Lua text with the game's globals. */
     void lua(const std::string& text) { world->run(text); }
@@ -353,8 +345,8 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
     realTime(40);
     this->world.reset();
     const double shift = firstSound(wave) - popped;
-    // The log is pushed into its roll for its first seconds.
-    const double rolling = loudest(wave, level + shift + 1.2, 1.0);
+    // The log is pushed into its roll for its first seconds: the loudest of its roll before the launch.
+    const double rolling = loudest(wave, level + shift + 0.5, launch - level - 0.6);
     const double launched = loudest(wave, launch + shift - 0.1, 0.6);
     EXPECT_LT(0.005, rolling);
     EXPECT_LE(launched / 4, rolling) << "rolling " << rolling << ", launch " << launched;

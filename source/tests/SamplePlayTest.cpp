@@ -49,14 +49,7 @@ protected:
     }
 
     /** Runs frames; a script error stops the test with its message. */
-    void frames(int count) {
-        try {
-            for (int i = 0; i < count; ++i)
-                world->frame();
-        } catch (const lang::Throwable& e) {
-            FAIL() << "script error: " << e.getMessage().format().c_str();
-        }
-    }
+    void frames(int count) { ASSERT_EQ("", world->frames(count)) << "script error"; }
 
     /** A Lua expression over the game's globals, as text. */
     std::string eval(const std::string& expression) {

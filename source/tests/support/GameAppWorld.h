@@ -7,6 +7,7 @@
 
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+#include <lang/Throwable.h>
 #include <lua/LuaState.h>
 
 #include <filesystem>
@@ -118,6 +119,17 @@ public:
     void remove(const std::string& name) { std::filesystem::remove(root.path("data/" + name)); }
 
     void frame(float dt = 1.0f / 60.0f) { app->update(dt, target, 0); }
+
+    /** Runs frames; the message of the script error that stopped them, or "" when none did. */
+    std::string frames(int count, float dt = 1.0f / 60.0f) {
+        try {
+            for (int i = 0; i < count; ++i)
+                frame(dt);
+        } catch (const lang::Throwable& e) {
+            return e.getMessage().format().c_str();
+        }
+        return "";
+    }
 
     /** Moves, adds or lifts fingers so that exactly these touch the screen (ids 0, 1, ...), then a frame. */
     void touch(const std::vector<Point>& points, float dt = 1.0f / 60.0f) {
