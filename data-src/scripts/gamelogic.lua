@@ -735,7 +735,7 @@ local function drawResult()
         res.drawSprite("BUTTON", cx, cy + 60)
         res.drawString("", text(next), cx, cy + 48, "TOP", "HCENTER")
         if game.saveFailedNow then
-            res.drawString("", text("SCORE_NOT_SAVED"), cx, cy + 100, "TOP", "HCENTER")
+            hudText(text("SCORE_NOT_SAVED"), cx, cy + 100, "HCENTER")
         end
     else
         res.drawString("", text("LEVEL_FAILED"), cx, cy - 60, "TOP", "HCENTER")
