@@ -7,6 +7,7 @@
 #include <game/Anchor.h>
 #include <game/Resources.h>
 #include <game/Sprite.h>
+#include <game/SpriteSheet.h>
 #include <gr/Context.h>
 #include <gr/RenderState2D.h>
 #include <lua/LuaState.h>
@@ -114,10 +115,15 @@ void Particles::addParticles(const lang::String& type, float count, float x, flo
         int index = 0;
         if (!p.animated)
             index = std::min(int(float(sprites) * math::RandomUtil::random()), sprites - 1);
-        p.spriteName = system->sprites[index];
-        p.sprite = m_resources->getSprite(p.spriteName);
+        setSprite(p, system->sprites[index]);
         list.add(p);
     }
+}
+
+void Particles::setSprite(ParticleData& p, const lang::String& name) const {
+    p.spriteName = name;
+    p.sprite = m_resources->getSprite(name);
+    p.sheet = p.sprite ? p.sprite->getSheet() : nullptr;
 }
 
 void Particles::update(float dt, bool worldMode, gr::Context* context) {
@@ -149,8 +155,7 @@ void Particles::updateList(lang::Array<ParticleData>& list, float dt, bool world
             const int m = s.sprites.size();
             const int frame = std::max(1, std::min(m, int(std::ceil(float(m) * t))));
             if (frame != p.frame) {
-                p.spriteName = s.sprites[frame - 1];
-                p.sprite = m_resources->getSprite(p.spriteName);
+                setSprite(p, s.sprites[frame - 1]);
                 p.frame = frame;
             }
         }

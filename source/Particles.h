@@ -12,6 +12,7 @@ class GameLua;
 namespace game {
 class Resources;
 class Sprite;
+class SpriteSheet;
 }
 namespace gr {
 class Context;
@@ -54,7 +55,9 @@ public:
         float angleVel = 0;
         float scaleBegin = 0, scaleEnd = 0;
         float scale = 0;
-        game::Sprite* sprite = nullptr;
+        /** Held with its sheet, so that a sheet the scripts release stays drawable. */
+        lang::Ptr<game::Sprite> sprite;
+        lang::Ptr<game::SpriteSheet> sheet;
         float age = 0, life = 0;
         int frame = 1;
         int layer = 1;
@@ -100,6 +103,7 @@ private:
 
     /** The cached type, read from the scripts' table on first use. */
     ParticleSystemData* systemOf(const lang::String& type);
+    void setSprite(ParticleData& p, const lang::String& name) const;
     void updateList(lang::Array<ParticleData>& list, float dt, bool worldMode, float f);
     void drawList(gr::Context* context, const lang::Array<ParticleData>& list, bool worldMode, int layer);
 };

@@ -337,3 +337,66 @@ TEST(Zo3dToolExt, RefusedFontsWriteNothing) {
     EXPECT_NE(std::string::npos, warned.err.find(std::string(DEJAVU) + ": warning: U+3042 is not in the font, skipped"))
         << warned.err;
 }
+
+// Damaged and odd input of every kind the tool reads: the exact report, exit 1,
+// nothing written and nothing leaked. Each case runs in a fresh folder holding a
+// good picture ok.png, a picture cut short cut.png, a text named bad.png, a font
+// cut short cut.ttf, a sheet cut short cut.zo3d and a headerless sheet whose
+// image name is cut short short.zo3d.
+TEST(Zo3dToolExt, DamagedInputsAreReportedExactly) {
+    struct Case {
+        const char* setup;
+        const char* command;
+        const char* report;
+    };
+    const Case cases[] = {
+        // Folders of pictures.
+        {"mkdir empty", "pack-sprites --dir empty", "empty: holds no .png files\n"},
+        {"", "pack-sprites --dir missing", "missing: cannot be read\n"},
+        {"mkdir p && cp ok.png bad.png p/", "pack-sprites --dir p",
+         "p/bad.png: png_check_sig failed while loading \"p/bad.png\". File is not png?\n"},
+        {"mkdir p && cp cut.png p/", "pack-sprites --dir p",
+         "p/cut.png: Corrupted image file p/cut.png: unexpected end of file\n"},
+        {"mkdir p && cp ok.png p/ && printf 'ok 1\\n' > p/pivots", "pack-sprites --dir p",
+         "p/pivots:1: expected \"NAME PX PY\"\n"},
+        {"mkdir p && cp ok.png p/ && printf 'ok 1 99999\\n' > p/pivots", "pack-sprites --dir p",
+         "p/pivots:1: 99999 is outside -32768..32767\n"},
+        {"mkdir p && cp ok.png p/ && printf 'no 1 1\\n' > p/pivots", "pack-sprites --dir p",
+         "p/pivots:1: no picture named \"no\"\n"},
+        {"mkdir p && cp ok.png 'p/a b.png'", "pack-sprites --dir p",
+         "p/a b.png: name \"a b\" holds white space or '#'\n"},
+        // Manifests over damaged pictures.
+        {"printf 'image bad.png\\nsprite a 0 0 1 1 0 0\\n' > m.txt", "pack-sprites m.txt",
+         "m.txt:1: png_check_sig failed while loading \"bad.png\". File is not png?\n"},
+        {"printf 'image cut.png\\nsprite a 0 0 1 1 0 0\\n' > m.txt", "pack-sprites m.txt",
+         "m.txt:1: Corrupted image file cut.png: unexpected end of file\n"},
+        {"printf '' > m.txt", "pack-sprites m.txt", "m.txt:1: no \"image PATH\" line\n"},
+        // Fonts.
+        {"", "pack-font --ttf cut.ttf --px 12", "cut.ttf: not a font FreeType can read\n"},
+        {"printf '' > empty.ttf", "pack-font --ttf empty.ttf --px 12", "empty.ttf: not a font FreeType can read\n"},
+        // Tables.
+        {"printf '' > t.tsv", "pack-text t.tsv", "t.tsv:1: no ids: readers would find no LIDS before the texts\n"},
+        // Data files read back: the dump and the sheets of a composite.
+        {"", "dump cut.zo3d >/dev/null", "zo3dtool: Malformed ZO3D file: cut.zo3d\n"},
+        {"", "dump short.zo3d >/dev/null", "zo3dtool: Unexpected end of file in short.zo3d.\n"},
+        {"printf 'compo a\\npart s 0 0\\n' > m.txt", "pack-comp m.txt --sheet cut.zo3d",
+         "cut.zo3d: Malformed ZO3D file: cut.zo3d\n"},
+        {"printf 'compo a\\npart s 0 0\\n' > m.txt", "pack-comp m.txt --sheet short.zo3d",
+         "short.zo3d: Unexpected end of file in short.zo3d.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempFolder t;
+        must(t, std::string(MAGICK) + " -size 4x2 xc:red ok.png && head -c 60 ok.png > cut.png && "
+                "echo text > bad.png && head -c 3000 " + DEJAVU + " > cut.ttf && "
+                "printf 'image ok.png\\nsprite a 0 0 1 1 0 0\\n' > s.txt && $T pack-sprites s.txt -o s.zo3d && "
+                "head -c 30 s.zo3d > cut.zo3d && rm s.zo3d && printf '\\0\\5ok' > short.zo3d");
+        if (*c.setup)
+            must(t, c.setup);
+        const std::string output = std::string(c.command).rfind("pack", 0) == 0 ? " -o out.zo3d" : "";
+        const Outcome r = run(t, std::string("$T ") + c.command + output + "; code=$?; ls | grep '^out'; exit $code");
+        EXPECT_EQ(1, r.code);
+        EXPECT_EQ(c.report, r.err);
+        EXPECT_EQ("", r.out);
+    }
+}

@@ -147,6 +147,19 @@ TEST(GameLua, ParticleDrawInTheWorldAndOnTheMenu) {
     EXPECT_EQ(0, s.particles().menuParticles().size() + s.particles().levelParticles().size());
 }
 
+// Live particles keep their sheet: released by the scripts, it still draws for them.
+TEST(GameLua, ParticlesOutliveTheReleaseOfTheirSheet) {
+    ParticleScene s;
+    s.burst("still", 1);
+    s.resources->releaseSpriteSheet(s.data.path("fx.zo3d").c_str());
+    EXPECT_EQ(nullptr, s.resources->getSprite("F1"));
+    s.draws();
+    s.run("drawMenuParticlesNative()");
+    const auto draws = s.draws();
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ(s.data.path("fx.png"), draws[0].what);
+}
+
 TEST(GameLua, ParticleBurstMatchesTheIndependentOracle) {
     const std::string args = "6 100 -50 200 20 0.3 0 150 30 150 20 60 1 2";
     FILE* pipe = popen(("python3 " ZO_TEST_SOURCE_DIR "/particle_oracle.py " + args).c_str(), "r");

@@ -102,6 +102,25 @@ std::set<int> characters(const FontOptions& o) {
 class Face {
 public:
     Face(const std::string& path, int px) {
+        // No destructor runs for a refused face: the library goes here.
+        try {
+            open(path, px);
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+    ~Face() { release(); }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    FT_Face get() const { return m_face; }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+
+    void open(const std::string& path, int px) {
         if (FT_Init_FreeType(&m_library))
             throw Refusal{path, "FreeType cannot start"};
         const FT_Error opened = FT_New_Face(m_library, path.c_str(), 0, &m_face);
@@ -112,20 +131,15 @@ public:
         if (FT_Set_Pixel_Sizes(m_face, 0, px))
             throw Refusal{path, "has no " + std::to_string(px) + " px size"};
     }
-    ~Face() {
+
+    void release() {
         if (m_face)
             FT_Done_Face(m_face);
         if (m_library)
             FT_Done_FreeType(m_library);
+        m_face = nullptr;
+        m_library = nullptr;
     }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-
-    FT_Face get() const { return m_face; }
-
-private:
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
 };
 
 struct Glyph {

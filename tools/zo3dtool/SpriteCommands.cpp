@@ -176,7 +176,11 @@ std::vector<AtlasPicture> folderPictures(const std::string& folder) {
     for (const std::string& path : paths) {
         const std::string name = fs::path(path).stem().string();
         checkName(name, path);
-        pictures.push_back(readPicture(path));
+        try {
+            pictures.push_back(readPicture(path));
+        } catch (const lang::Exception& e) {
+            throw Refusal{path, e.getMessage().format().c_str()};
+        }
         pictures.back().name = name;
     }
     return pictures;

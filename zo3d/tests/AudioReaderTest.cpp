@@ -121,12 +121,15 @@ TEST(AudioReaderWav, OffsetReads) {
     EXPECT_EQ(0, reader.readData(buf, 0, 4));
 }
 
+// A stream of unknown type is refused too: raw PCM comes only with its layout.
 TEST(AudioReader, UnsupportedFormat) {
     const Bytes file = wav16(1, 8000, {1, 2});
-    EXPECT_EQ("IOException: Unsupported audio file format while reading ByteArrayInputStream", failure([&] {
-                  new audio::AudioClip(nullptr, new io::ByteArrayInputStream(file.data(), int(file.size())),
-                                       io::FILEFORMAT_PNG);
-              }));
+    for (io::FileFormat format : {io::FILEFORMAT_PNG, io::FILEFORMAT_UNKNOWN}) {
+        EXPECT_EQ("IOException: Unsupported audio file format while reading ByteArrayInputStream", failure([&] {
+                      new audio::AudioClip(nullptr, new io::ByteArrayInputStream(file.data(), int(file.size())),
+                                           format);
+                  })) << format;
+    }
 }
 
 TEST(AudioReaderMp3, InputWithoutFrameFailsWithoutHanging) {

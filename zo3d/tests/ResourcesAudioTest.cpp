@@ -152,6 +152,17 @@ TEST(ResourcesAudio, FilesDecodeIntoMemoryOrStream) {
     EXPECT_TRUE(changed == audiotest::readAll(streaming, 4096));
 }
 
+// A sound of a type the readers do not know is refused, in both forms, and no clip is stored.
+TEST(ResourcesAudio, FilesOfUnknownTypeAreRefused) {
+    Started s;
+    const std::string ogg = s.folder.write("music.ogg", "OggS" + std::string(400, '\x55'));
+    for (const bool stream : {false, true}) {
+        EXPECT_EQ("Unsupported audio file format while reading " + ogg,
+                  thrown([&] { s.res.createAudio("music.ogg", "music", stream); })) << stream;
+        EXPECT_EQ(nullptr, s.res.getAudioClip("music"));
+    }
+}
+
 TEST(ResourcesAudio, ScriptFunctionsOverTheMixer) {
     TempFolder folder;
     folder.write("t.wav", text(audiotest::wav16(1, 22050, std::vector<int16_t>(2205, 100))));

@@ -16,7 +16,7 @@ namespace {
 
 GameLuaFixture& fixture() {
     static GameLuaFixture* f = [] {
-        GameLuaFixture* made = new GameLuaFixture;
+        GameLuaFixture* made = &GameLuaFixture::lasting(false);
         luafuzz::limit(made->lua->lua());
         return made;
     }();

@@ -99,9 +99,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 512)
         return 0;
-    // One audio output for the whole run (opening one is slow); a fresh interpreter and host per input. The
-    // fixture is never destroyed: at exit the crypto library that saving settings needs is gone already.
-    static GameLuaFixture& f = *new GameLuaFixture(true);
+    // One audio output for the whole run (opening one is slow); a fresh interpreter and host per input.
+    GameLuaFixture& f = GameLuaFixture::lasting(true);
     f.host.reset();
     f.lua = new lua::LuaState();
     f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));

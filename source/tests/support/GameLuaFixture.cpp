@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +102,20 @@ GameLuaFixture::~GameLuaFixture() {
     resources.reset();
     io::AppDataInputStream::setRootPath("");
     io::AppDataOutputStream::setRootPath("");
+}
+
+GameLuaFixture& GameLuaFixture::lasting(bool withAudio) {
+    static GameLuaFixture* const fixture = [withAudio] {
+        GameLuaFixture* made = new GameLuaFixture(withAudio);
+        std::atexit([] {
+            fixture->resources->stopAudioOutput();
+            fixture->resources->releaseAudioOutput();
+            std::filesystem::remove_all(fixture->data.path());
+            std::filesystem::remove_all(fixture->user.path());
+        });
+        return made;
+    }();
+    return *fixture;
 }
 
 void GameLuaFixture::run(const std::string& text) {

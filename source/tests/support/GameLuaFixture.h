@@ -91,6 +91,14 @@ public:
     explicit GameLuaFixture(bool withAudio = false);
     ~GameLuaFixture();
 
+    /**
+     * The one fixture of a whole fuzzing run, made on first use. It is never
+     * destroyed (at exit the crypto library that saving settings needs is
+     * gone already); at exit its audio output closes, before the sound
+     * library's own teardown, and its folders are removed.
+     */
+    static GameLuaFixture& lasting(bool withAudio);
+
     GameLuaFixture(const GameLuaFixture&) = delete;
     GameLuaFixture& operator=(const GameLuaFixture&) = delete;
 

@@ -20,8 +20,8 @@ public:
     /** A reader without a stream; every field 0. */
     AudioReader();
     /**
-     * Reads the header of a WAV or MP3 stream; FILEFORMAT_UNKNOWN reads the
-     * stream as raw PCM of an all-zero layout.
+     * Reads the header of a WAV or MP3 stream; raw PCM needs the layout
+     * constructor, so FILEFORMAT_UNKNOWN fails like any other format.
      * @exception lang::Exception for WAV files that are not RIFF/WAVE PCM.
      * @exception io::IOException for short headers, MP3 decoder failures and other formats.
      */

@@ -40,7 +40,13 @@ AudioReader::AudioReader()
     : m_stream(nullptr), m_format(io::FILEFORMAT_UNKNOWN), m_audioFormat(0), m_channels(0), m_sampleRate(0),
       m_byteRate(0), m_blockAlign(0), m_bitsPerSample(0), m_dataSize(0), m_dataOffset(0), m_mpg(nullptr) {}
 
+// Raw PCM needs its layout: a stream of unknown type would play as noise of no
+// channels and no bits, so only the layout constructor reads raw data.
 AudioReader::AudioReader(io::InputStream* in, io::FileFormat fmt) : AudioReader() {
+    if (fmt == io::FILEFORMAT_UNKNOWN) {
+        m_stream = in;
+        fail("Unsupported audio file format while reading {0}");
+    }
     reset(in, fmt, AudioConfiguration());
 }
 
