@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 using gr::Context;
 using gr::GL_Context;
@@ -377,6 +378,23 @@ TEST_F(GL2FakeContext, AFailedFlushStillEmptiesTheBatchAndFlushesLater) {
     context->fillRect2D(0xFF102030, 0, 0, 10, 10);
     context->present();
     EXPECT_EQ(1, draws());
+}
+
+TEST_F(GL2FakeContext, APassThatThrowsIsEndedBeforeTheShader) {
+    static std::string steps;
+    struct DrawFailingShader : StubShader {
+        int begin() override { return 1; }
+        void beginPass(int) override { steps += "beginPass "; }
+        void endPass() override { steps += "endPass "; }
+        void end() override { steps += "end"; }
+        SortType sort() const override { throw std::runtime_error("draw failed"); }
+    };
+    steps.clear();
+    const lang::Ptr<StubShader> failing = new DrawFailingShader;
+    const float3 corners[4] = {float3(0, 0, 0), float3(1, 0, 0), float3(0, 1, 0), float3(1, 1, 0)};
+    context->getBatcher().render(GL_RenderBatcher::TYPE_FILL, failing, corners, nullptr, nullptr, nullptr, 1);
+    EXPECT_THROW(context->present(), std::runtime_error);
+    EXPECT_EQ("beginPass endPass end", steps);
 }
 
 TEST_F(GL2FakeContext, DestroyingTheContextDropsTheBatch) {

@@ -215,6 +215,30 @@ TEST(GL1PrimitiveCalls, BufferObjects) {
     }
 }
 
+// Drivers before 1.5 that offer ARB_vertex_buffer_object have no core buffer entry points.
+TEST(GL1PrimitiveCalls, DriversBeforeOpenGL15DrawFromClientMemory) {
+    const VF f = format({{VF::DT_POSITION, VF::V3_32}, {VF::DT_DIFFUSE, VF::V4_8}});
+    for (const char* version : {"1.3 Mesa", "1.4 Mesa"}) {
+        glfake::Profile profile;
+        profile.strings[GL_VERSION] = version;
+        profile.version15 = profile.version20 = profile.version30 = profile.version43 = false;
+        profile.vertexBufferObject = true;
+        startDriver(profile);
+        StubBackEndContext context;
+        lang::Ptr<gr::GL1_Primitive> p = new gr::GL1_Primitive(&context, gr::Primitive::PRIM_TRIANGLES, f, 3, 3, 2);
+        EXPECT_EQ(gr::Context::USAGE_CLIENTMEMORY, p->usage()) << version;
+        { gr::ContextObject::Lock lock(p, gr::ContextObject::LOCK_WRITE); }
+        p->render();
+        unsigned short* index;
+        int size;
+        p->getIndexDataPtr(&index, &size);
+        EXPECT_EQ(Lines({line("glDrawElements(0x4, 3, 0x1403, %p)", static_cast<void*>(index))}), matching("glDraw"))
+            << version;
+        EXPECT_EQ(Lines(), matching("Buffer")) << version;
+        p = nullptr;
+    }
+}
+
 TEST(GL1PrimitiveCalls, TextureScaleAndBiasLoadTheTextureMatrix) {
     startDriver();
     StubBackEndContext context;

@@ -58,6 +58,19 @@ private:
     int m_passes;
 };
 
+/** A begun pass ends also when its drawing throws, so no stale program stays current. */
+class PassScope {
+public:
+    PassScope(Shader* shader, int pass) : m_shader(shader) { m_shader->beginPass(pass); }
+    ~PassScope() noexcept(false) { m_shader->endPass(); }
+
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    Shader* m_shader;
+};
+
 } // namespace
 
 GL_RenderBatcher::GL_RenderBatcher(Context* context)
@@ -139,9 +152,8 @@ void GL_RenderBatcher::draw() {
     ShaderScope shader(m_shader);
     applyMatrices(m_shader);
     for (int pass = 0; pass < shader.passes(); ++pass) {
-        m_shader->beginPass(pass);
+        PassScope begun(m_shader, pass);
         primitive->render();
-        m_shader->endPass();
     }
 }
 

@@ -7,8 +7,17 @@ namespace gr {
 
 namespace {
 
+/**
+ * Buffer objects are used through the core entry points, which GLEW loads
+ * only for OpenGL 1.5: on a 1.3 or 1.4 driver that offers
+ * ARB_vertex_buffer_object they are null.
+ */
+bool hasBufferObjects() {
+    return GLEW_ARB_vertex_buffer_object && GLEW_VERSION_1_5;
+}
+
 int effectiveUsage(int usage) {
-    return GLEW_ARB_vertex_buffer_object ? usage : Context::USAGE_CLIENTMEMORY;
+    return hasBufferObjects() ? usage : Context::USAGE_CLIENTMEMORY;
 }
 
 /** The coordinate set of a texture coordinate type, -1 for other types. */
@@ -32,7 +41,7 @@ void GL1_Primitive::bindBuffer(GLenum target, GLuint name) { GL1_State::bindBuff
 void GL1_Primitive::forgetBuffer(GLuint name) { GL1_State::forgetBuffer(name); }
 
 void GL1_Primitive::bindElementBuffer(GLuint name) {
-    if (GLEW_ARB_vertex_buffer_object)
+    if (hasBufferObjects())
         bindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
 }
 
@@ -50,7 +59,7 @@ GLenum GL1_Primitive::clientArray(VertexFormat::DataType type) {
 }
 
 bool GL1_Primitive::enableArrays() {
-    if (GLEW_ARB_vertex_buffer_object && usage() == Context::USAGE_CLIENTMEMORY)
+    if (hasBufferObjects() && usage() == Context::USAGE_CLIENTMEMORY)
         bindBuffer(GL_ARRAY_BUFFER, 0);
     for (int t = 0; t < VertexFormat::DATATYPE_COUNT; ++t) {
         const VertexFormat::DataType type = VertexFormat::DataType(t);
