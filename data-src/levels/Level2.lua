@@ -1,5 +1,5 @@
 -- Level 2: stone and glass, a sign swinging on its hinge, a weight on a rope (within a high shot's reach)
--- over a pig, and a rolling log.
+-- over a pig, and a rolling log. The rope's links hang end to end on hinges; the air slows the weight's swing.
 filename = "Level2.lua"
 theme = "THEME_STONE"
 camera = {x = 0, bottom = 124}
@@ -35,15 +35,18 @@ joints = {
 }
 ropes = {
     {
-        {type = 1, name = "rope1", end1 = "ropeAnchor", end2 = "link1", frequency = 8, dampingRatio = 0.7},
-        {type = 1, name = "rope2", end1 = "link1", end2 = "link2", frequency = 8, dampingRatio = 0.7},
-        {type = 1, name = "rope3", end1 = "link2", end2 = "link3", frequency = 8, dampingRatio = 0.7},
-        {type = 1, name = "rope4", end1 = "link3", end2 = "link4", frequency = 8, dampingRatio = 0.7},
-        {type = 1, name = "rope5", end1 = "link4", end2 = "weight", frequency = 8, dampingRatio = 0.7}
+        {type = 3, name = "rope1", end1 = "ropeAnchor", end2 = "link1", x1 = 0, y1 = 1},
+        {type = 3, name = "rope2", end1 = "link1", end2 = "link2", x1 = 0, y1 = 0.5},
+        {type = 3, name = "rope3", end1 = "link2", end2 = "link3", x1 = 0, y1 = 0.5},
+        {type = 3, name = "rope4", end1 = "link3", end2 = "link4", x1 = 0, y1 = 0.5},
+        {type = 3, name = "rope5", end1 = "link4", end2 = "weight", x1 = 0, y1 = 0.5}
     }
 }
 chains = {
     {object = "sign", joint = "signHinge", points = {{-1.2, -1}, {1.2, -1}}}
+}
+drags = {
+    {object = "weight", factor = 1}
 }
 pushes = {
     {object = "log", fx = 30, fy = 0, time = 3, spin = 4}

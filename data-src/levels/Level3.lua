@@ -1,4 +1,5 @@
--- Level 3: a house of polygon blocks behind a stone wall, and a pig riding a lift.
+-- Level 3: a house of polygon blocks behind a stone wall, and a pig riding a lift behind the wall: out of
+-- a bird's reach while the lift is down.
 filename = "Level3.lua"
 theme = "THEME_DUSK"
 camera = {x = 0, bottom = 124}
@@ -23,9 +24,9 @@ world = {
     roofR = {name = "roofR", definition = "WOOD_TRIANGLE", x = 44, y = -6, angle = 0},
     gem1 = {name = "gem1", definition = "GLASS_HEXAGON", x = 36, y = -0.866, angle = 0},
     gem2 = {name = "gem2", definition = "STONE_HEXAGON", x = 50, y = -0.866, angle = 0},
-    liftBase = {name = "liftBase", definition = "STATIC_2X2", x = 58, y = -0.5, angle = 0},
-    lift = {name = "lift", definition = "PLATFORM", x = 58, y = -3, angle = 0, awake = true},
-    pig2 = {name = "pig2", definition = "PIG_SMALL", x = 58, y = -4.25, angle = 0, awake = true}
+    liftBase = {name = "liftBase", definition = "STATIC_2X2", x = 32, y = -0.5, angle = 0},
+    lift = {name = "lift", definition = "PLATFORM", x = 32, y = -3, angle = 0, awake = true},
+    pig2 = {name = "pig2", definition = "PIG_SMALL", x = 32, y = -4.25, angle = 0, awake = true}
 }
 joints = {
     {type = 4, name = "liftSlide", end1 = "liftBase", end2 = "lift", x1 = 0, y1 = 0, worldAxisX = 0, worldAxisY = 1,

@@ -8,5 +8,5 @@ staticBlocks = {
     {definition = "STONE_WALL", type = "box", sprite = "WALL_2X2", width = 2, height = 2, material = "immovable",
      static = true, texture = "stone_texture", z = 3},
     {definition = "PLATFORM", type = "box", sprite = "STATIC_8X1", width = 8, height = 1, material = "rock",
-     density = 2, z = 3}
+     density = 2, damageFactors = "platform", z = 3}
 }

@@ -19,3 +19,8 @@ block_glass = {
     damageMultiplier = {wood = 1.5, rock = 2, light = 1, kezbird_wix = 1},
     velocityMultiplier = {}
 }
+-- The lift carries what rides it and harms nothing it meets on its way.
+platform = {
+    damageMultiplier = {wood = 0, rock = 0, light = 0, kezbird_wix = 0},
+    velocityMultiplier = {}
+}

@@ -15,6 +15,8 @@ local HIT_TRACK, JINGLE_TRACK = 1, 3
 -- The host gives a rolling loop a small volume (a log of radius 1 rolling at 4 rad/s: 0.03): the other tracks are
 -- turned down to within 12 dB of it, so that rolling is heard beside them.
 local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [JINGLE_TRACK] = 0.1}
+-- Seconds after the last bird before a level with pigs left fails, however much still moves.
+local SETTLE_LIMIT = 4
 
 game = {state = "start", zoom = 1, time = 0, levelTime = 0, stateTime = 0, soundTimes = {}, cutLinks = {}}
 
@@ -61,7 +63,11 @@ local function playSound(name, volume, track)
     res.playAudio(name, volume, false, track)
 end
 
+-- The score counts from the first shot: nothing the level does by itself before it earns points.
 local function currentScore()
+    if game.shots == 0 then
+        return 0
+    end
     return scoreTable.blocks.score + pigScore * game.pigsPopped
 end
 
@@ -147,6 +153,7 @@ local function startLevel(index)
     game.pigs = 0
     game.pigsPopped = 0
     game.birdIndex = 0
+    game.shots = 0
     game.levelTime = 0
     game.stateTime = 0
     game.cutLinks = {}
@@ -255,6 +262,10 @@ local function launch(pullX, pullY)
         applyImpulse(name, vx * record.mass, vy * record.mass, record.x, record.y)
     end
     playSound("launch", 1, JINGLE_TRACK)
+    if game.shots == 0 then
+        scoreTable.blocks.score = 0
+    end
+    game.shots = game.shots + 1
     startNewTrajectory()
     game.state = "fly"
     game.stateTime = 0
@@ -402,6 +413,16 @@ local function updateLevel(dt)
             applyForce(push.object, push.fx, push.fy, record.x, record.y)
         end
     end
+    -- Air drag against the velocity of the frame before: a swing dies down in seconds.
+    for _, drag in ipairs(level.drags or {}) do
+        local record = objects.world[drag.object]
+        -- A body at rest gets no force: a force would keep it awake.
+        if record and drag.x and dt > 0 and (record.x ~= drag.x or record.y ~= drag.y) then
+            local k = -drag.factor * record.mass / dt
+            applyForce(drag.object, k * (record.x - drag.x), k * (record.y - drag.y), record.x, record.y)
+        end
+        drag.x, drag.y = record and record.x, record and record.y
+    end
     for _, start in ipairs(level.motors or {}) do
         if not start.started and game.levelTime >= start.after then
             start.started = true
@@ -490,7 +511,8 @@ function update(dt)
                 game.winTime = 0
                 enterWon()
             end
-        elseif game.state == "wait" and game.stateTime > 1 and not hasMovingObjects then
+        elseif game.state == "wait" and game.stateTime > 1 and
+            (not hasMovingObjects or game.stateTime > SETTLE_LIMIT) then
             enterFailed()
         end
     end
@@ -501,12 +523,23 @@ function update(dt)
     end
 end
 
+-- Whatever leaves the level goes as if destroyed: a pig that leaves counts as popped. The bird in
+-- flight vanishes by its own rule.
+local function dropLeavers()
+    for name, record in pairs(objects.world) do
+        if record.frozen and name ~= game.bird and not deadBlocks[name] then
+            deadBlocks[name] = record
+        end
+    end
+end
+
 -- Destroyed objects leave the world here, after the physics step; they stay listed in deadBlocks.
 function removeBlocks()
+    dropLeavers()
     for _, link in ipairs(game.cutLinks) do
         local below = {}
         for name, joint in pairs(objects.joints) do
-            if joint.type == 1 and joint.end1 == link then
+            if joint.end1 == link then
                 below[#below + 1] = name
             end
         end

@@ -1,4 +1,5 @@
--- Scores needed for one, two and three stars, by level file name.
-Level1 = {5000, 7000, 9000}
-Level2 = {10000, 13000, 16000}
-Level3 = {10000, 14000, 18000}
+-- Scores needed for one, two and three stars, by level file name: winning gives the first (5000 per pig),
+-- the others ask for much of what breaks (Level 3's house stands behind a wall, so less of it).
+Level1 = {5000, 5150, 5300}
+Level2 = {10000, 10300, 10600}
+Level3 = {10000, 10150, 10250}

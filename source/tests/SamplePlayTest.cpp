@@ -174,7 +174,7 @@ TEST_P(SamplePlay, Level2BirdCutsTheRope) {
     skipLevel();
     ASSERT_EQ("Level2.lua", eval("loadedObjects.filename"));
     const std::string ropeJoints = "(function() local n = 0 for _, joint in _G.pairs(objects.joints) do "
-                                   "if joint.type == 1 then n = n + 1 end end return n end)()";
+                                   "if _G.string.find(joint.name, '^rope') then n = n + 1 end end return n end)()";
     ASSERT_EQ("5", eval(ropeJoints));
     // Pulled down and back, 55 degrees up: the rope hangs across the top of the arc.
     fling(-40, 57);
@@ -222,6 +222,86 @@ TEST_P(SamplePlay, ThemeTilesJoinWithoutSeams) {
             EXPECT_LE(high - low, 1) << "row " << y << ", channel " << c;
         }
     }
+}
+
+// Level 2's rope from the anchor's foot (y 270) to the weight's top (y 310), at x 240; x 200 beside it is sky.
+const int ROPE_X = 240, ROPE_TOP = 270, ROPE_BOTTOM = 310, BESIDE_ROPE_X = 200;
+
+// The rope's links hang end to end where the level puts them, and a push sets it swinging for a few
+// seconds only.
+TEST_P(SamplePlay, Level2RopeHangsJoinedAndStopsSwinging) {
+    frames(5);
+    skipLevel();
+    ASSERT_EQ("Level2.lua", eval("loadedObjects.filename"));
+    frames(120);
+    EXPECT_NEAR(-13.0f, std::stof(eval("objects.world.weight.y")), 0.2f);
+    const std::vector<uint8_t> pixels = surface().readBack();
+    for (int y = ROPE_TOP + 1; y < ROPE_BOTTOM; ++y) {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int rope = pixels[(y * WIDTH + ROPE_X) * 4 + c], sky = pixels[(y * WIDTH + BESIDE_ROPE_X) * 4 + c];
+            difference += std::max(rope - sky, sky - rope);
+        }
+        EXPECT_LT(60, difference) << "sky through the rope at y " << y;
+    }
+    world->run("setVelocity('weight', 6, 0)");
+    frames(60);
+    EXPECT_LT(1.0f, std::stof(eval("getVelocity('weight')")));
+    frames(60 * 12);
+    EXPECT_GT(0.2f, std::stof(eval("getVelocity('weight')")));
+}
+
+// Left alone, no level breaks or scores anything: Level 3's lift carries its pig up and down unharmed.
+TEST_P(SamplePlay, LevelsLeftAloneScoreNothing) {
+    frames(5);
+    for (int level = 1; level <= 3; ++level) {
+        if (level > 1)
+            skipLevel();
+        const std::string pigs = eval("game.pigs");
+        frames(60 * 20);
+        EXPECT_EQ(pigs, eval("game.pigs")) << "level " << level;
+        EXPECT_EQ("nil", eval("_G.next(deadBlocks)")) << "level " << level;
+        EXPECT_EQ("0", eval("settings.lastScore")) << "level " << level;
+    }
+}
+
+// A block or pig that leaves the level is removed; the pig counts as popped.
+TEST_P(SamplePlay, WhatLeavesTheLevelGoes) {
+    frames(5);
+    world->run("setPosition('top', 125, -12) setSleeping('top', false) "
+               "setPosition('pig1', -25, -1) setSleeping('pig1', false)");
+    frames(10);
+    EXPECT_EQ("nil", eval("objects.world.top"));
+    EXPECT_EQ("nil", eval("objects.world.pig1"));
+    EXPECT_EQ("1", eval("game.pigsPopped"));
+    EXPECT_TRUE(runUntil("won", 3)) << state();
+}
+
+// With the birds used, the level fails within seconds even while something keeps moving.
+TEST_P(SamplePlay, LevelEndsSoonAfterTheLastBirdWhateverStillMoves) {
+    frames(5);
+    world->run("createCircle('jiggle', '', 20, -1, 1, 1, 0.5, 0, true, false, 4)");
+    for (int bird = 0; bird < 3; ++bird) {
+        ASSERT_EQ("aim", state()) << "bird " << bird;
+        // Pulled up: the bird drops onto the ground before the slingshot.
+        fling(0, -30);
+        ASSERT_TRUE(runUntil("vanish", 12)) << state();
+        frames(40);
+    }
+    ASSERT_EQ("wait", state());
+    for (int frame = 0; frame < 60 * 6 && state() == "wait"; ++frame) {
+        world->run("setAngularVelocity('jiggle', 1)");
+        frames(1);
+    }
+    EXPECT_EQ("failed", state());
+}
+
+// A pig lying on its side stays where it lies: it is drawn upright and does not turn to get up.
+TEST_P(SamplePlay, APigOnItsSideStaysPut) {
+    frames(5);
+    world->run("setPosition('pig1', 30, -1) setRotation('pig1', 1.5707964) setSleeping('pig1', false)");
+    frames(60 * 6);
+    EXPECT_NEAR(30.0f, std::stof(eval("objects.world.pig1.x")), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, SamplePlay, testing::Values(false, true), GLBackEndFixture::name);
