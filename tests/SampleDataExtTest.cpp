@@ -60,8 +60,9 @@ TEST(SampleDataExt, SoxReadsEverySoundInTheOutputFormat) {
         names.push_back(fs::path(file).stem().string());
         files += " '" + file + "'";
     }
-    const std::vector<std::string> expected = {"glass_hit", "launch",   "level_won", "light_rolling", "pig_pop",
-                                               "rock_rolling", "stone_hit", "wood_hit", "wood_rolling"};
+    const std::vector<std::string> expected = {
+        "glass_break",  "glass_hit",    "launch",      "level_failed", "level_won", "light_rolling", "pig_pop",
+        "rock_rolling", "stone_break", "stone_hit", "wood_break", "wood_hit",  "wood_rolling"};
     ASSERT_EQ(expected, names);
     // One line per file and field: channels, rate, bits.
     const std::string n = std::to_string(names.size());
@@ -116,7 +117,7 @@ TEST(SampleDataExt, AtlasHoldsThePremultipliedColours) {
         {"WOOD_2X2", 20, 20, 190, 130, 60, 255},
         {"STONE_2X2", 20, 20, 140, 140, 150, 255},
         {"GLASS_2X2", 20, 20, 119, 154, 168, 179}, // (170, 220, 240) at 70 %
-        {"SKY_TILE", 128, 0, 110, 190, 240, 255},
+        {"SKY_TILE", 128, 128, 100, 115, 125, 128}, // (200, 230, 250) half way down its fade from clear
         {"GROUND_TILE", 64, 40, 120, 80, 40, 255},
         {"TRAIL_WHITE_1", 5, 5, 255, 255, 255, 255},
     };

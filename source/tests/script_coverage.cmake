@@ -7,13 +7,15 @@ cmake_minimum_required(VERSION 3.20)
 
 # What the sample game plays itself: objects, joints, queries, drawing, themes,
 # particles, trajectories, clipText, levels, saving, zoom, full screen and exit.
+# Not drawTexturedRect: the shader back end leaves textured rectangles undrawn,
+# so the game draws its panel as a sprite (the prelude's list still needs it).
 set(gameplay
   createBox createCircle createPolygon clearVertices addVertex applyImpulse applyForce setPosition setRotation
   setVelocity setAngularVelocity getAngularVelocity getVelocity getAngle removeObject setMaterial setSleeping
   setObjectParameter setCollisionEnabled setPhysicsEnabled isPhysicsEnabled
   createJoint createJoints destroyJoint setJointParameters removeJointsFromObject checkJointLimits
   getIntersectingObjects getRayCastedObjects getWorldPoint getLocalPoint
-  setBGColor setTopLeft setLevelLimits drawRect drawTexturedRect setRenderState drawGameNative drawBackgroundNative
+  setBGColor setTopLeft setLevelLimits drawRect setRenderState drawGameNative drawBackgroundNative
   drawLayer drawForegroundNative setSprite setTexture drawLine2D drawCompoSprite
   setTheme createThemeSprite removeThemeSprite modifyThemeSprite rotateThemeSprites setThemeSprite
   particles.addParticles drawLevelParticlesNative drawMenuParticlesNative updateMenuParticlesNative
