@@ -19,6 +19,9 @@ set(ZO_SAMPLE_COVERAGE_PREFIX sample-)
 function(zo_add_test name)
   cmake_parse_arguments(ARG "SCRIPT_COVERAGE" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # A test program's own sources do not ship: unoptimised they build several times
+  # faster, while the libraries under test keep the tree's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set(filter)
