@@ -1,5 +1,4 @@
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 # The folder where test processes log the script functions they call (see
 # source/tests/support/script_coverage.lua).
@@ -8,59 +7,72 @@ set(ZO_SCRIPT_COVERAGE_DIR ${PROJECT_BINARY_DIR}/script-coverage)
 # in their environment): they alone must call the gameplay functions.
 set(ZO_SAMPLE_COVERAGE_PREFIX sample-)
 
+# Sets result when source, or a header beside it that it includes, names ZO_TEST_DATA_DIR.
+function(zo_names_test_data source result)
+  get_filename_component(folder ${source} DIRECTORY)
+  set(files ${source})
+  file(STRINGS ${source} includes REGEX "^#include \"")
+  foreach(include ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "${folder}/\\1" header "${include}")
+    if(EXISTS ${header})
+      list(APPEND files ${header})
+    endif()
+  endforeach()
+  foreach(candidate ${files})
+    file(STRINGS ${candidate} named REGEX "ZO_TEST_DATA_DIR" LIMIT_COUNT 1)
+    if(named)
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
 #             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [LEAVE_OUT <gtest filter>]
 #             [SCRIPT_COVERAGE])
-# One GoogleTest executable; each TEST becomes a CTest test carrying the labels,
-# the environment and the timeout. LEAVE_OUT names the cases that only a CTest
-# test of their own runs (on a display of their own, say). SCRIPT_COVERAGE makes
-# each test log the script functions it calls for the test ScriptApiCoverage,
-# which runs after them.
+# One GoogleTest executable, run whole as one CTest test (a process per case
+# would cost more than most cases) with the labels, the environment and the
+# timeout of the whole program. LEAVE_OUT names the cases that only a CTest test
+# of their own runs (on a display of their own, say). SCRIPT_COVERAGE makes the
+# program log the script functions it calls for the test ScriptApiCoverage,
+# which runs after it.
 function(zo_add_test name)
   cmake_parse_arguments(ARG "SCRIPT_COVERAGE" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # A test program's own sources do not ship: unoptimised they build several times
   # faster, while the library sources under test (some race tests build a few
-  # themselves) keep the tree's optimisation.
+  # themselves) keep the tree's optimisation. The data folder is defined only where
+  # it is named: an absolute path on the command line would keep every other
+  # source from the compiler cache of another clone.
   foreach(source ${ARG_SOURCES})
     get_filename_component(path ${source} ABSOLUTE)
-    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-    if(path MATCHES "(^|/)tests/")
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    if(relative MATCHES "(^|/)tests/")
       set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -O0)
+    endif()
+    zo_names_test_data(${path} named)
+    if(named)
+      set_property(SOURCE ${source} APPEND PROPERTY
+        COMPILE_DEFINITIONS ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set(filter)
   if(ARG_LEAVE_OUT)
-    set(filter TEST_FILTER "-${ARG_LEAVE_OUT}")
+    set(filter --gtest_filter=-${ARG_LEAVE_OUT})
   endif()
-  # Listing at build time runs beside the other build steps, once per link; on a
-  # loaded machine a listing may take long, which must cost time, never the run.
-  gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 600
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter})
-  # gtest_discover_tests flattens its PROPERTIES, so lists (labels, environment)
-  # cannot pass through it; set them on the discovered tests (listed in
-  # ${name}_TESTS) afterwards.
-  set(properties)
+  add_test(NAME ${name} COMMAND ${name} ${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(ARG_SCRIPT_COVERAGE)
     list(APPEND ARG_ENVIRONMENT ZO_SCRIPT_COVERAGE_DIR=${ZO_SCRIPT_COVERAGE_DIR})
-    string(APPEND properties " FIXTURES_SETUP script_api_coverage FIXTURES_REQUIRED script_api_coverage_reset")
+    set_tests_properties(${name} PROPERTIES
+      FIXTURES_SETUP script_api_coverage FIXTURES_REQUIRED script_api_coverage_reset)
   endif()
-  if(ARG_LABELS)
-    string(APPEND properties " LABELS [==[${ARG_LABELS}]==]")
-  endif()
-  if(ARG_ENVIRONMENT)
-    string(APPEND properties " ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]")
-  endif()
-  if(ARG_TIMEOUT)
-    string(APPEND properties " TIMEOUT ${ARG_TIMEOUT}")
-  endif()
-  if(properties)
-    set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-    file(WRITE ${properties_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES${properties})\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
-  endif()
+  foreach(property LABELS ENVIRONMENT TIMEOUT)
+    if(ARG_${property})
+      set_tests_properties(${name} PROPERTIES ${property} "${ARG_${property}}")
+    endif()
+  endforeach()
 endfunction()
 
 # The environment of tests that open a display: SDL's start-up leaks in system

@@ -9,6 +9,7 @@
 
 #include <gr/Context.h>
 #include <gr/Shader.h>
+#include <hgr/DefaultResourceManager.h>
 
 #include <string>
 
@@ -29,6 +30,8 @@ protected:
     }
 
     void TearDown() override {
+        // A scene loaded without a manager installs one over this context: it goes with it.
+        hgr::DefaultResourceManager::set(nullptr);
         context = nullptr;
         B::Fixture::TearDown();
     }
