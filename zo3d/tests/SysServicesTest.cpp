@@ -88,6 +88,34 @@ TEST(SysMessageBox, WithoutADisplayPrintsAndAnswersTheFirstButton) {
     }
 }
 
+TEST(SysMessageBox, AlertTextIsWrappedToTheBox) {
+    const std::string path = "/home/someone/.local/share/Zarmo/Plumora Kez Zoziv Version/settings.lua";
+    struct Case {
+        std::string text;
+        int columns, rows;
+        std::string expected;
+    } cases[] = {
+        {"short", 20, 5, "short"},
+        {"one two three four five six", 10, 5, "one two\nthree four\nfive six"},
+        // Breaks of the text stay; runs of spaces close up at a wrap.
+        {"a\n\nb  c", 3, 5, "a\n\nb c"},
+        // A long word is cut after a slash near the line's end, else at the end.
+        {"/aaa/bbbbbb/cc", 8, 5, "/aaa/\nbbbbbb/\ncc"},
+        {"xxxxxxxxxxxxxxxxxxxx", 8, 5, "xxxxxxxx\nxxxxxxxx\nxxxx"},
+        // Characters, not bytes.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9", 6, 5, "\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 4, 5, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n\xc3\xa9"},
+        // Too many lines: the last shown says there was more.
+        {"1\n2\n3\n4\n5", 8, 3, "1\n2\n3..."},
+        {"aaaa bbbb cccc dddd", 4, 2, "aaaa\nb..."},
+        {"Cannot create the folder for saved games \"" + path + "\": Read-only file system. The game plays without saving.",
+         40, 10,
+         "Cannot create the folder for saved games\n\"/home/someone/.local/share/Zarmo/\nPlumora Kez Zoziv Version/settings.lua\":\nRead-only file system. The game plays\nwithout saving."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, sys::wrapAlertText(c.text.c_str(), c.columns, c.rows).c_str()) << c.text;
+}
+
 TEST(SysUrl, OnlyPlainWebAddressesOpen) {
     struct Case {
         std::string text;
