@@ -88,7 +88,7 @@ TEST(SysMessageBox, WithoutADisplayPrintsAndAnswersTheFirstButton) {
     }
 }
 
-TEST(SysMessageBox, AlertTextIsWrappedToTheBox) {
+TEST(SysMessageBox, AlertBodyIsWrappedToTheBox) {
     const std::string path = "/home/someone/.local/share/Zarmo/Plumora Kez Zoziv Version/settings.lua";
     struct Case {
         std::string text;
@@ -113,7 +113,14 @@ TEST(SysMessageBox, AlertTextIsWrappedToTheBox) {
          "Cannot create the folder for saved games\n\"/home/someone/.local/share/Zarmo/\nPlumora Kez Zoziv Version/settings.lua\":\nRead-only file system. The game plays\nwithout saving."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, sys::wrapAlertText(c.text.c_str(), c.columns, c.rows).c_str()) << c.text;
+        EXPECT_EQ(c.expected, sys::alertBody("Title", c.text.c_str(), false, c.columns, c.rows).c_str()) << c.text;
+}
+
+// The title once: over the box where a window manager draws it, else leading the body, wrapped like the rest.
+TEST(SysMessageBox, AlertBodyNamesTheTitleOnce) {
+    EXPECT_STREQ("Disk full", sys::alertBody("Error!", "Disk full", false, 40, 10).c_str());
+    EXPECT_STREQ("Error!\n\nDisk full", sys::alertBody("Error!", "Disk full", true, 40, 10).c_str());
+    EXPECT_STREQ("Saving\nis off\n\nNo disk", sys::alertBody("Saving is off", "No disk", true, 8, 10).c_str());
 }
 
 TEST(SysUrl, OnlyPlainWebAddressesOpen) {

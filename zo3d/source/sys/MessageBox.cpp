@@ -88,14 +88,15 @@ constexpr int LINE_HEIGHT = 16;
 constexpr int BOX_CHROME_HEIGHT = 120;
 
 // Laid out for the screen under the box, as if it were 800x600 while nothing says.
-lang::String boxText(const lang::String& text) {
+lang::String boxBody(const lang::String& title, const lang::String& text) {
     WindowRect area;
     usableArea(&area);
     if (area.width <= 0 || area.height <= 0)
         area = {0, 0, 800, 600};
     const int columns = std::clamp(area.width * 4 / 5 / GLYPH_WIDTH, 20, 72);
     const int rows = std::max((area.height * 4 / 5 - BOX_CHROME_HEIGHT) / LINE_HEIGHT, 3);
-    return wrapAlertText(text, columns, rows);
+    // A window manager shows the title over the box.
+    return alertBody(title, text, !displayHasWindowManager(), columns, rows);
 }
 
 int showBox(const lang::String& title, const lang::String& text, const AlertButtons& b) {
@@ -108,13 +109,7 @@ int showBox(const lang::String& title, const lang::String& text, const AlertButt
         if (b.results[i] == b.escapeResult)
             buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     }
-    // A window manager shows the title over the box; without one the title leads the body.
-    lang::String body;
-    if (!displayHasWindowManager()) {
-        body = title;
-        body += "\n\n";
-    }
-    body += boxText(text);
+    const lang::String body = boxBody(title, text);
     SDL_MessageBoxData data = {};
     data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     data.window = sdlWindow();
@@ -154,9 +149,11 @@ AlertButtons alertButtons(int set) {
     return b;
 }
 
-lang::String wrapAlertText(const lang::String& text, int columns, int rows) {
+lang::String alertBody(const lang::String& title, const lang::String& text, bool titleInBody, int columns, int rows) {
     const size_t width = static_cast<size_t>(std::max(columns, 4));
-    const std::string all(text.c_str(), text.length());
+    std::string all(text.c_str(), text.length());
+    if (titleInBody)
+        all = std::string(title.c_str(), title.length()) + "\n\n" + all;
     std::vector<std::string> lines;
     for (size_t start = 0; start <= all.size();) {
         size_t end = all.find('\n', start);
