@@ -88,10 +88,9 @@ expect_ends() {
 # screen; the window manager may still be placing it, for up to 10 s.
 expect_whole_on_screen() {
   local x y w h extents left right top bottom sw sh
-  read -r sw sh < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+  read -r _ _ sw sh < <(geometry_of -root)
   for _ in $(seq 200); do
-    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-      /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    read -r x y w h < <(geometry_of -id "$1")
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
     read -r left right top bottom <<<"${extents:-0 0 0 0}"
     ((x - left >= 0 && y - top >= 0 && x + w + right <= sw && y + h + bottom <= sh)) && return 0
@@ -273,8 +272,7 @@ small-alert)
   start_probe -windowed
   wait_for_box "Saving is off"
   expect_whole_on_screen "$box" "alert"
-  read -r x y w h < <(xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+  read -r x y w h < <(geometry_of -id "$box")
   sleep 0.5
   /usr/bin/import -window root "$work/screen.png"
   [[ -z ${ZO_ARTIFACTS_DIR:-} ]] || { mkdir -p "$ZO_ARTIFACTS_DIR"; cp "$work/screen.png" "$ZO_ARTIFACTS_DIR/alert-800x600.png"; }
