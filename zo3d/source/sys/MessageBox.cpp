@@ -81,8 +81,9 @@ void wrapParagraph(const std::string& paragraph, size_t columns, std::vector<std
     lines.push_back(line);
 }
 
-// SDL's X11 box draws no wider glyph than 11 pixels nor a taller line than 16; its margins and the
-// button row take 120 pixels of the height. The box keeps a fifth of the screen free around it.
+// SDL's X11 box does not wrap and sizes itself to its longest line. Its 12-point font stays under 11
+// pixels a character and 16 a line; its margins and button row take 120 pixels of the height. The
+// box keeps a fifth of the screen free, and lines stay short enough to read (72 characters).
 constexpr int GLYPH_WIDTH = 11;
 constexpr int LINE_HEIGHT = 16;
 constexpr int BOX_CHROME_HEIGHT = 120;

@@ -68,35 +68,43 @@ expect_before() {
 
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
 
-# Whether process $1 runs (a zombie has ended).
-running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
-}
-
-# Waits up to 10 s for process $1 to end; fails with $2 when it does not.
-expect_ends() {
-  for _ in $(seq 200); do
-    running "$1" || return 0
+# Runs COMMAND until it succeeds, for up to SECONDS seconds; returns 1 when it never does.
+poll() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
     sleep 0.05
   done
-  fail "$2"
 }
 
-# Fails unless window $1, with the frame a window manager draws round it, lies whole on the
-# screen; the window manager may still be placing it, for up to 10 s.
-expect_whole_on_screen() {
+# Whether process $1 has ended (a zombie has).
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+# Whether no window on the display is titled like the extended regex $1.
+no_window_titled() {
+  ! xwininfo -root -tree | grep -qE "\"($1)\""
+}
+
+# Whether window $1, with the frame a window manager draws round it, lies whole on the screen;
+# sets placed to what was seen.
+whole_on_screen() {
   local x y w h extents left right top bottom sw sh
   read -r _ _ sw sh < <(geometry_of -root)
-  for _ in $(seq 200); do
-    read -r x y w h < <(geometry_of -id "$1")
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
-    read -r left right top bottom <<<"${extents:-0 0 0 0}"
-    ((x - left >= 0 && y - top >= 0 && x + w + right <= sw && y + h + bottom <= sh)) && return 0
-    sleep 0.05
-  done
-  fail "$2: ${w}x${h}+${x}+${y} in a frame of $left,$right,$top,$bottom is not whole on ${sw}x${sh}"
+  read -r x y w h < <(geometry_of -id "$1")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+  read -r left right top bottom <<<"${extents:-0 0 0 0}"
+  placed="${w}x${h}+${x}+${y} in a frame of $left,$right,$top,$bottom on ${sw}x${sh}"
+  ((x - left >= 0 && y - top >= 0 && x + w + right <= sw && y + h + bottom <= sh))
+}
+
+# Fails unless window $1 lies whole on the screen within 10 s (the window manager may still place it).
+expect_whole_on_screen() {
+  poll 10 whole_on_screen "$1" || fail "$2: not whole on the screen: $placed"
 }
 
 case $case_name in
@@ -311,19 +319,15 @@ alert-sigterm-saving | alert-sigterm-error | alert-sigkill-saving)
   signal=TERM
   [[ $case_name != alert-sigkill-* ]] || signal=KILL
   kill -"$signal" "$pid"
-  expect_ends "$pid" "the probe outlived SIG$signal"
+  poll 10 ended "$pid" || fail "the probe outlived SIG$signal by 10 s"
   status=0
   wait "$pid" || status=$?
   pid=
   [[ $signal == KILL ]] || expect_eq "$status" 143 "exit status"
   for helper in $helpers; do
-    expect_ends "$helper" "the alert's helper process $helper outlived the probe"
+    poll 10 ended "$helper" || fail "the alert's helper process $helper outlived the probe by 10 s"
   done
-  for _ in $(seq 200); do
-    xwininfo -root -tree | grep -qE "\"(zo-shellprobe|$title)\"" || break
-    sleep 0.05
-  done
-  ! xwininfo -root -tree | grep -E "\"(zo-shellprobe|$title)\"" || fail "a window outlived the probe"
+  poll 10 no_window_titled "zo-shellprobe|$title" || fail "a window outlived the probe by 10 s"
   ;;
 fullscreen)
   start_probe -windowed
