@@ -226,6 +226,17 @@ TEST(LuaState, ScriptErrorsCarryTheirCallStack) {
         EXPECT_EQ(c.expected, scriptError(c.script.c_str(), c.script == deep ? "levels" : "test")) << c.script;
 }
 
+// What a player is shown: the message alone, whichever way the stack was given.
+TEST(LuaState, MessagesWithoutTheirCallStack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"local function f() error('inner') end\nf()", "inner"},
+        {"local x = nil\nx.y = 1", "[string \"test\"]:2: attempt to index local 'x' (a nil value)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.second, lua::withoutCallStack(scriptError(c.first).c_str()).c_str()) << c.first;
+    EXPECT_STREQ("Failed to read 4 bytes from a.lua", lua::withoutCallStack("Failed to read 4 bytes from a.lua").c_str());
+}
+
 TEST(LuaState, LongMessagesAreCutTo1999Bytes) {
     std::string whole = scriptError("error(string.rep('x', 3000))");
     EXPECT_EQ(std::string(1999, 'x'), whole);

@@ -7,7 +7,8 @@
 //   -renderer LIST         renderers to try, comma-separated types ("" : the shell's order)
 //   -publisher P -product Q  the per-user folder (default Zarmo / Plumora Kez Zoziv Version)
 //   -capture               capture the mouse
-//   -throw-frame N         throw a lang::Exception at frame N (-other: something else)
+//   -throw-frame N         throw a lang::Exception at frame N (-other: something else; -script: a script
+//                          error with its call stack)
 //   -throw-activate        throw from the first activation
 //   -quit-frame N          ask to quit at frame N
 //   -fullscreen-frame N    setFullscreen(true) at frames N and N + 1
@@ -18,6 +19,7 @@
 #include <framework/OSInterface.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <lua/LuaException.h>
 #include <sys/MainLoop.h>
 #include <sys/MessageBox.h>
 
@@ -58,6 +60,7 @@ struct Options {
     bool capture = false;
     int throwFrame = 0;
     bool other = false;
+    bool script = false;
     bool throwActivate = false;
     int quitFrame = 0;
     int fullscreenFrame = 0;
@@ -94,6 +97,8 @@ Options readOptions() {
             o.throwFrame = std::atoi(next.c_str());
         else if (a == "-other")
             o.other = true;
+        else if (a == "-script")
+            o.script = true;
         else if (a == "-throw-activate")
             o.throwActivate = true;
         else if (a == "-quit-frame")
@@ -132,6 +137,8 @@ public:
             if (m_frame == s_options.throwFrame) {
                 if (s_options.other)
                     throw 42;
+                if (s_options.script)
+                    throw lua::LuaException(lang::Format("{0}", "probe.lua:3: attempt to call a nil value\nCall stack:\nprobe.lua(3)\n(end)\n"));
                 throw lang::Exception(lang::Format("thrown at frame {0}", m_frame));
             }
             if (s_options.fullscreenFrame > 0 && (m_frame == s_options.fullscreenFrame || m_frame == s_options.fullscreenFrame + 1))

@@ -149,6 +149,36 @@ TEST_F(Shell, FrameSecondsClampToATenth) {
         EXPECT_FLOAT_EQ(c.second, framework::frameSeconds(c.first)) << c.first;
 }
 
+// Whole on the usable area, frame room included, at every size down to 800x600; never below 800x600 where it fits.
+TEST_F(Shell, WindowLiesWholeOnTheUsableArea) {
+    struct Case {
+        sys::WindowRect usable;
+        sys::WindowRect window;
+        int minimumWidth, minimumHeight;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, {128, 102, 1024, 819}, 800, 600},
+        {{0, 0, 800, 600}, {80, 60, 640, 480}, 640, 480},
+        {{0, 0, 1024, 768}, {102, 77, 819, 614}, 800, 600},
+        {{0, 0, 900, 700}, {90, 70, 720, 560}, 720, 560},
+        // A panel on top and one on the left of a second screen.
+        {{1920, 30, 1920, 1050}, {2112, 135, 1536, 840}, 800, 600},
+    };
+    for (const Case& c : cases) {
+        const framework::WindowPlacement p = framework::placeWindow(c.usable);
+        const sys::WindowRect& r = p.rect;
+        EXPECT_EQ(c.window.x, r.x) << c.usable.width;
+        EXPECT_EQ(c.window.y, r.y) << c.usable.width;
+        EXPECT_EQ(c.window.width, r.width) << c.usable.width;
+        EXPECT_EQ(c.window.height, r.height) << c.usable.width;
+        EXPECT_EQ(c.minimumWidth, p.minimumWidth) << c.usable.width;
+        EXPECT_EQ(c.minimumHeight, p.minimumHeight) << c.usable.width;
+        EXPECT_GE(r.x, c.usable.x);
+        EXPECT_GE(r.y, c.usable.y);
+        EXPECT_LE(r.x + r.width, c.usable.x + c.usable.width);
+        EXPECT_LE(r.y + r.height, c.usable.y + c.usable.height);
+    }
+}
+
 // --- Renderer choice
 
 class TypedContext : public StubContext {

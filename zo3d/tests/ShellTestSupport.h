@@ -75,6 +75,7 @@ public:
         *width = screenWidth;
         *height = screenHeight;
     }
+    void usableArea(sys::WindowRect* area) override { *area = {0, 0, screenWidth, screenHeight}; }
     void drawableSize(int* width, int* height) override {
         *width = drawableWidth;
         *height = drawableHeight;

@@ -88,6 +88,41 @@ TEST(SysMessageBox, WithoutADisplayPrintsAndAnswersTheFirstButton) {
     }
 }
 
+TEST(SysMessageBox, AlertBodyIsWrappedToTheBox) {
+    const std::string path = "/home/someone/.local/share/Zarmo/Plumora Kez Zoziv Version/settings.lua";
+    struct Case {
+        std::string text;
+        int columns, rows;
+        std::string expected;
+    } cases[] = {
+        {"short", 20, 5, "short"},
+        {"one two three four five six", 10, 5, "one two\nthree four\nfive six"},
+        // Breaks of the text stay; runs of spaces close up at a wrap.
+        {"a\n\nb  c", 3, 5, "a\n\nb c"},
+        // A long word is cut after a slash near the line's end, else at the end.
+        {"/aaa/bbbbbb/cc", 8, 5, "/aaa/\nbbbbbb/\ncc"},
+        {"xxxxxxxxxxxxxxxxxxxx", 8, 5, "xxxxxxxx\nxxxxxxxx\nxxxx"},
+        // Characters, not bytes.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9", 6, 5, "\xc3\xa9\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 4, 5, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n\xc3\xa9"},
+        // Too many lines: the last shown says there was more.
+        {"1\n2\n3\n4\n5", 8, 3, "1\n2\n3..."},
+        {"aaaa bbbb cccc dddd", 4, 2, "aaaa\nb..."},
+        {"Cannot create the folder for saved games \"" + path + "\": Read-only file system. The game plays without saving.",
+         40, 10,
+         "Cannot create the folder for saved games\n\"/home/someone/.local/share/Zarmo/\nPlumora Kez Zoziv Version/settings.lua\":\nRead-only file system. The game plays\nwithout saving."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, sys::alertBody("Title", c.text.c_str(), false, c.columns, c.rows).c_str()) << c.text;
+}
+
+// The title once: over the box where a window manager draws it, else leading the body, wrapped like the rest.
+TEST(SysMessageBox, AlertBodyNamesTheTitleOnce) {
+    EXPECT_STREQ("Disk full", sys::alertBody("Error!", "Disk full", false, 40, 10).c_str());
+    EXPECT_STREQ("Error!\n\nDisk full", sys::alertBody("Error!", "Disk full", true, 40, 10).c_str());
+    EXPECT_STREQ("Saving\nis off\n\nNo disk", sys::alertBody("Saving is off", "No disk", true, 8, 10).c_str());
+}
+
 TEST(SysUrl, OnlyPlainWebAddressesOpen) {
     struct Case {
         std::string text;

@@ -6,6 +6,7 @@
 #include <framework/OpenGLView.h>
 #include <lang/Ptr.h>
 #include <sys/MainLoop.h>
+#include <sys/Window.h>
 
 #include <atomic>
 #include <cstdint>
@@ -48,6 +49,20 @@ float frameSeconds(int64_t elapsedMicros);
  * @return 0 on success; 1 a parent is no folder; 2 the path is no folder; 3 mkdir failed.
  */
 int mkdirs(const lang::String& path);
+
+/** Where the windowed mode lies and how small it may be made. */
+struct WindowPlacement {
+    sys::WindowRect rect;
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+};
+
+/**
+ * The window at start-up: 80 % of the usable area, centred in it, so that its
+ * frame fits too; it may be made as small as 800 x 600, or as its own size
+ * where the area is too small for that.
+ */
+WindowPlacement placeWindow(const sys::WindowRect& usable);
 
 /** "/a" gives "/", "/a/b" and "/a/b/" give "/a", "abc" gives "a". */
 lang::String removeLastPathComponent(const lang::String& path);

@@ -9,6 +9,7 @@ namespace framework {
 class SysWindowSystem : public WindowSystem {
 public:
     void screenSize(int* width, int* height) override;
+    void usableArea(sys::WindowRect* area) override;
     void drawableSize(int* width, int* height) override;
     void pointerPosition(int* x, int* y) override;
     void openWindow(const lang::String& title, const sys::WindowRect& rect) override;

@@ -17,6 +17,8 @@ public:
     virtual ~WindowSystem() = default;
 
     virtual void screenSize(int* width, int* height) = 0;
+    /** The part of the screen that windows may take. */
+    virtual void usableArea(sys::WindowRect* area) = 0;
     /** Any thread. */
     virtual void drawableSize(int* width, int* height) = 0;
     virtual void pointerPosition(int* x, int* y) = 0;

@@ -11,6 +11,9 @@ public:
     using lang::Exception::Exception;
 };
 
+/** A script error's message without the call stack that follows it: what a player is shown. */
+lang::String withoutCallStack(const lang::String& message);
+
 } // namespace lua
 
 #endif

@@ -32,6 +32,16 @@ AlertButtons alertButtons(int set);
  */
 int messageBox(const lang::String& title, const lang::String& text, int set);
 
+/**
+ * The body of an alert box laid out for a screen: the title first only when
+ * nothing else shows it (no window manager draws a title bar), then the text;
+ * each line at most columns characters (UTF-8), wrapped at spaces, a word
+ * longer than a line cut (after a slash where one is near the end); at most
+ * rows lines, the last of them then ending in "...". Line breaks of the text
+ * stay.
+ */
+lang::String alertBody(const lang::String& title, const lang::String& text, bool titleInBody, int columns, int rows);
+
 /** Tests: answers every messageBox in place of a box; an empty function restores the box. */
 void setMessageBoxHook(std::function<int(const lang::String& title, const lang::String& text, int set)> hook);
 

@@ -31,6 +31,13 @@ void startVideo();
 void screenSize(int* width, int* height);
 
 /**
+ * The part of the window's display (display 0 before a window exists) that
+ * windows may take: what the window manager leaves free of panels, else the
+ * whole display; all zero before the video starts.
+ */
+void usableArea(WindowRect* area);
+
+/**
  * Opens the program's one window, hidden and resizable, with a double-buffered
  * compatibility OpenGL context; the context is current on no thread.
  * @exception lang::Exception "No OpenGL pixel format: {0}" when the window or context fails.

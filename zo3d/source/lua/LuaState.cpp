@@ -19,6 +19,20 @@
 
 namespace lua {
 
+namespace {
+
+const char CALL_STACK_HEADING[] = "\nCall stack:\n";
+const char NO_CALL_STACK[] = " (call stack not available)";
+
+} // namespace
+
+lang::String withoutCallStack(const lang::String& message) {
+    int end = message.indexOf(CALL_STACK_HEADING);
+    if (end < 0)
+        end = message.indexOf(NO_CALL_STACK);
+    return end < 0 ? message : lang::String().assign(message, 0, static_cast<unsigned>(end));
+}
+
 /** The libraries a new interpreter opens, in order; the debug library stays closed. */
 static const luaL_Reg libsToOpen[] = {
     {"", luaopen_base},
@@ -405,11 +419,11 @@ void LuaState::appendStackTrace(char* buffer, int size, lua_State* L) {
         if (!lua_getstack(L, level, &ar) || !lua_getinfo(L, "Snl", &ar))
             break;
         if (!found)
-            appendText(buffer, size, "%s", "\nCall stack:\n");
+            appendText(buffer, size, "%s", CALL_STACK_HEADING);
         found = true;
         appendText(buffer, size, "%s(%i)\n", ar.source, ar.currentline);
     }
-    appendText(buffer, size, "%s", found ? "(end)\n" : " (call stack not available)");
+    appendText(buffer, size, "%s", found ? "(end)\n" : NO_CALL_STACK);
 }
 
 void LuaState::compile(io::InputStream* in, int size, const lang::String& name, LuaTable* env) {

@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "DisplayConnection.h"
 #include "InputTranslation.h"
+#include "ModalAlert.h"
 #include "Video.h"
 #include "Wakeup.h"
 
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace sys {
 
@@ -24,7 +26,10 @@ Wakeup& wakeup() {
     return w;
 }
 
-void onSignal(int) {
+void onSignal(int signal) {
+    // An alert holds the main thread: the loop would not see the flag before the box closes.
+    if (modalAlertOpen())
+        _exit(128 + signal);
     s_signalled = 1;
     wakeup().wake();
 }

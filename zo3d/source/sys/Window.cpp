@@ -108,6 +108,15 @@ void screenSize(int* width, int* height) {
     *height = mode.h;
 }
 
+void usableArea(WindowRect* area) {
+    SDL_Rect r = {};
+    if (SDL_GetDisplayUsableBounds(displayIndex(), &r) != 0 || r.w <= 0 || r.h <= 0) {
+        if (SDL_GetDisplayBounds(displayIndex(), &r) != 0)
+            r = SDL_Rect();
+    }
+    *area = {r.x, r.y, r.w, r.h};
+}
+
 void openWindow(const lang::String& title, const WindowRect& rect, const GLAttributes& attributes) {
     assert(!s_window.window);
     startVideo();

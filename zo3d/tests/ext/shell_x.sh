@@ -68,6 +68,45 @@ expect_before() {
 
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
 
+# Runs COMMAND until it succeeds, for up to SECONDS seconds; returns 1 when it never does.
+poll() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
+# Whether process $1 has ended (a zombie has).
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
+# Whether no window on the display is titled like the extended regex $1.
+no_window_titled() {
+  ! xwininfo -root -tree | grep -qE "\"($1)\""
+}
+
+# Whether window $1, with the frame a window manager draws round it, lies whole on the screen;
+# sets placed to what was seen.
+whole_on_screen() {
+  local x y w h extents left right top bottom sw sh
+  read -r _ _ sw sh < <(geometry_of -root)
+  read -r x y w h < <(geometry_of -id "$1")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+  read -r left right top bottom <<<"${extents:-0 0 0 0}"
+  placed="${w}x${h}+${x}+${y} in a frame of $left,$right,$top,$bottom on ${sw}x${sh}"
+  ((x - left >= 0 && y - top >= 0 && x + w + right <= sw && y + h + bottom <= sh))
+}
+
+# Fails unless window $1 lies whole on the screen within 10 s (the window manager may still place it).
+expect_whole_on_screen() {
+  poll 10 whole_on_screen "$1" || fail "$2: not whole on the screen: $placed"
+}
+
 case $case_name in
 window)
   start_probe -windowed
@@ -217,6 +256,78 @@ sigterm)
   finish
   expect_eq "$status" 0 "exit status"
   expect_before '^applicationWillTerminate$' '^deleteApp main$'
+  ;;
+small-window)
+  # Run on an 800x600 screen: the window lies whole on it at start and after full screen.
+  start_probe -windowed
+  find_window
+  xdotool windowfocus --sync "$wid"
+  wait_for_line '^frame 1 frame$'
+  expect_whole_on_screen "$wid" "at start"
+  windowed=$(size_of "$wid")
+  xdotool key alt+Return
+  for _ in $(seq 100); do [[ $(size_of "$wid") == 800x600 ]] && break; sleep 0.05; done
+  expect_eq "$(size_of "$wid")" 800x600 "full screen"
+  xdotool key alt+Return
+  for _ in $(seq 100); do [[ $(size_of "$wid") == "$windowed" ]] && break; sleep 0.05; done
+  expect_eq "$(size_of "$wid")" "$windowed" "windowed again"
+  expect_whole_on_screen "$wid" "windowed again"
+  finish
+  ;;
+small-alert)
+  # Run on an 800x600 screen: a long text wraps, and the box with its button and text lies whole on it.
+  export XDG_DATA_HOME=/sys/zo-shell-x/a-rather-long-folder-name/that-holds/the-saved-games/of-every-player
+  start_probe -windowed
+  wait_for_box "Saving is off"
+  expect_whole_on_screen "$box" "alert"
+  read -r x y w h < <(geometry_of -id "$box")
+  sleep 0.5
+  /usr/bin/import -window root "$work/screen.png"
+  [[ -z ${ZO_ARTIFACTS_DIR:-} ]] || { mkdir -p "$ZO_ARTIFACTS_DIR"; cp "$work/screen.png" "$ZO_ARTIFACTS_DIR/alert-800x600.png"; }
+  /usr/bin/convert "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/box.png"
+  # The button's face and the text, in the colours of SDL's box, as the screen shows them.
+  face=$(/usr/bin/convert "$work/box.png" -fill black +opaque 'srgb(105,102,99)' -fill white -opaque 'srgb(105,102,99)' \
+    -format '%[fx:round(mean*w*h)]' info:)
+  ((face > 500)) || fail "no button on the screen ($face pixels)"
+  read -r tw th tx ty < <(/usr/bin/convert "$work/box.png" -fill black +opaque 'srgb(209,207,205)' -trim -format '%@\n' info: |
+    tr 'x+' '  ')
+  ((tx + tw < w - 4 && ty + th < h - 4 && th > 30)) || fail "text ${tw}x${th}+${tx}+${ty} not inside the ${w}x${h} box"
+  finish
+  expect_eq "$status" 143 "exit status"
+  ;;
+throw-script)
+  start_probe -windowed -answer-alerts -throw-frame 5 -script
+  finish wait
+  expect_eq "$status" 1 "exit status"
+  expect_eq "$(sed -n '/^alert /,+1p' "$work/out")" $'alert Error!|probe.lua:3: attempt to call a nil value\napplicationWillTerminate' \
+    "the alert without the call stack"
+  grep -A1 -x 'Exception from game: probe.lua:3: attempt to call a nil value' "$work/out" | grep -qx 'Call stack:' ||
+    fail "no call stack on the output"
+  ;;
+alert-sigterm-saving | alert-sigterm-error | alert-sigkill-saving)
+  # SIGTERM (or SIGKILL) while an alert is up: the probe, the box and its helper process all go.
+  if [[ $case_name == *-error ]]; then
+    start_probe -windowed -throw-frame 3
+    title="Error!"
+  else
+    export XDG_DATA_HOME=/sys/zo-shell-x
+    start_probe -windowed
+    title="Saving is off"
+  fi
+  wait_for_box "$title"
+  helpers=$(pgrep -P "$pid" || true)
+  signal=TERM
+  [[ $case_name != alert-sigkill-* ]] || signal=KILL
+  kill -"$signal" "$pid"
+  poll 10 ended "$pid" || fail "the probe outlived SIG$signal by 10 s"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $signal == KILL ]] || expect_eq "$status" 143 "exit status"
+  for helper in $helpers; do
+    poll 10 ended "$helper" || fail "the alert's helper process $helper outlived the probe by 10 s"
+  done
+  poll 10 no_window_titled "zo-shellprobe|$title" || fail "a window outlived the probe by 10 s"
   ;;
 fullscreen)
   start_probe -windowed

@@ -43,6 +43,12 @@ wait_for_box() {
   fail "no alert window"
 }
 
+# "X Y WIDTH HEIGHT" of a window on the screen: geometry_of -id ID, or geometry_of -root.
+geometry_of() {
+  xwininfo "$@" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
 size_of() {
   xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }

@@ -1,16 +1,21 @@
 #!/bin/bash
-# xvfb_run.sh [--wm] COMMAND [ARGS...]
-# Runs COMMAND on an X display of its own (1280x1024x24, Mesa's software
-# renderer), with the openbox window manager when --wm is given, and ends both
+# xvfb_run.sh [--wm] [--screen WxH] COMMAND [ARGS...]
+# Runs COMMAND on an X display of its own (1280x1024x24 unless --screen says
+# otherwise, Mesa's software renderer), with the openbox window manager when
+# --wm is given, and ends both
 # by pid afterwards. Xvfb picks a free display itself, so parallel runs never
 # race for one. Exits with COMMAND's status.
 set -euo pipefail
 
 wm=0
-if [[ ${1:-} == --wm ]]; then
-  wm=1
-  shift
-fi
+screen=1280x1024
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+  --wm) wm=1; shift ;;
+  --screen) screen=$2; shift 2 ;;
+  *) echo "xvfb_run: unknown option $1" >&2; exit 2 ;;
+  esac
+done
 
 work=$(mktemp -d)
 xvfb=
@@ -22,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [[ -s $work/display ]] && break

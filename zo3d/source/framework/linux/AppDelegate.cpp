@@ -11,6 +11,7 @@
 #include <lang/Format.h>
 #include <sys/Desktop.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,17 @@ lang::Ptr<gr::Context> chooseRenderer(lang::Array<gr::Context::PlatformType>& re
 float frameSeconds(int64_t elapsedMicros) {
     const float dt = static_cast<float>(elapsedMicros) * 0.000001f;
     return dt < 0.0f ? 0.0f : dt > 0.1f ? 0.1f : dt;
+}
+
+WindowPlacement placeWindow(const sys::WindowRect& usable) {
+    WindowPlacement p;
+    p.rect.width = static_cast<int>(0.8 * usable.width);
+    p.rect.height = static_cast<int>(0.8 * usable.height);
+    p.rect.x = usable.x + (usable.width - p.rect.width) / 2;
+    p.rect.y = usable.y + (usable.height - p.rect.height) / 2;
+    p.minimumWidth = std::min(MIN_WIDTH, p.rect.width);
+    p.minimumHeight = std::min(MIN_HEIGHT, p.rect.height);
+    return p;
 }
 
 lang::String removeLastPathComponent(const lang::String& path) {
@@ -144,19 +156,18 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::startUp() {
     lang::Debug::printf("applicationDidFinishLaunching\n");
-    int screenWidth = 0, screenHeight = 0;
-    m_ws.screenSize(&screenWidth, &screenHeight);
-    const int width = static_cast<int>(0.8 * screenWidth);
-    const int height = static_cast<int>(0.8 * screenHeight);
+    sys::WindowRect usable;
+    m_ws.usableArea(&usable);
+    const WindowPlacement placement = placeWindow(usable);
+    const int width = placement.rect.width;
+    const int height = placement.rect.height;
     m_config.width = width;
     m_config.height = height;
     m_config.orientation = 0;
     m_hooks.configure(m_config, *m_os);
 
     // Opened once the hook has named the program, so the title can carry the name.
-    const sys::WindowRect rect{static_cast<int>(0.1 * screenWidth), static_cast<int>(0.1 * screenHeight), width,
-                               height};
-    m_ws.openWindow(m_config.name.length() > 0 ? m_config.name : m_hooks.programName, rect);
+    m_ws.openWindow(m_config.name.length() > 0 ? m_config.name : m_hooks.programName, placement.rect);
     setDataRoots();
     m_os->captureMouse(m_config.captureMouse);
 
@@ -165,10 +176,11 @@ void AppDelegate::startUp() {
     setContext(chooseRenderer(m_config.renderer, width, height,
                               static_cast<gr::Context::OrientationType>(m_config.orientation), m_hooks));
     hgr::DefaultResourceManager::set(new hgr::DefaultResourceManager(m_context));
+    int screenWidth = 0, screenHeight = 0;
     m_ws.screenSize(&screenWidth, &screenHeight);
     m_context->setNativeSize(screenWidth, screenHeight);
     m_hooks.init(m_os.get(), m_context);
-    m_ws.setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    m_ws.setMinimumSize(placement.minimumWidth, placement.minimumHeight);
     if (m_config.fullscreen)
         goFullScreen(false);
     else

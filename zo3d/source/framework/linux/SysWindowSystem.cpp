@@ -1,5 +1,6 @@
 #include <framework/SysWindowSystem.h>
 
+#include <lua/LuaException.h>
 #include <sys/MainLoop.h>
 #include <sys/MessageBox.h>
 
@@ -7,6 +8,10 @@ namespace framework {
 
 void SysWindowSystem::screenSize(int* width, int* height) {
     sys::screenSize(width, height);
+}
+
+void SysWindowSystem::usableArea(sys::WindowRect* area) {
+    sys::usableArea(area);
 }
 
 void SysWindowSystem::drawableSize(int* width, int* height) {
@@ -54,7 +59,8 @@ sys::FrameDriver& SysWindowSystem::frameDriver() {
 }
 
 int SysWindowSystem::messageBox(const lang::String& title, const lang::String& text, int set) {
-    return sys::messageBox(title, text, set);
+    // The player reads what went wrong; the script call stack stays on standard error.
+    return sys::messageBox(title, lua::withoutCallStack(text), set);
 }
 
 void SysWindowSystem::requestTerminate(int status) {
