@@ -16,7 +16,7 @@ local HIT_TRACK, LAUNCH_TRACK, JINGLE_TRACK = 1, 3, 4
 -- The host gives a rolling loop a small volume (a log of radius 1 rolling at 4 rad/s: 0.03): the other tracks are
 -- turned down to within 12 dB of it, so that rolling is heard beside them. A level's end peaks as high as blocks
 -- breaking together.
-local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [LAUNCH_TRACK] = 0.1, [JINGLE_TRACK] = 0.3}
+local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [LAUNCH_TRACK] = 0.1, [JINGLE_TRACK] = 0.4}
 -- Seconds after the last bird before a level with pigs left fails, however much still moves.
 local SETTLE_LIMIT = 4
 
