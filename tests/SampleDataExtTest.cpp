@@ -147,8 +147,9 @@ TEST(SampleDataExt, AtlasHoldsThePremultipliedColours) {
 }
 
 // Each level's star limits against the most it can score, reckoned by Lua 5.1 from the data alone:
-// every pig's points and 10 points per unit of strength of everything that breaks. The limits rise,
-// and three stars ask for every pig and at most three quarters of the breakable strength.
+// every pig's points, 10 points per unit of strength of everything that breaks and the points of
+// every bird but the first. The limits rise, and three stars ask for every pig and at most three
+// quarters of the breakable strength.
 TEST(SampleDataExt, StarLimitsLieWithinEachLevelsMaximum) {
     TempFolder t;
     std::string files;
@@ -171,30 +172,31 @@ TEST(SampleDataExt, StarLimitsLieWithinEachLevelsMaximum) {
                          "    for _, def in ipairs(list) do blocks[def.definition] = def end\n"
                          "  end\n"
                          "end\n"
-                         "local pigScore, limits = load('loadlist').pigScore, load('starLimits')\n"
+                         "local list, limits = load('loadlist'), load('starLimits')\n"
                          "for i = 1, 3 do\n"
                          "  local key = 'Level' .. i\n"
-                         "  local pigs, strength = 0, 0\n"
-                         "  for _, object in pairs(load(key).world) do\n"
+                         "  local level = load(key)\n"
+                         "  local pigs, birds, strength = 0, list.birdScore * (#level.birds - 1), 0\n"
+                         "  for _, object in pairs(level.world) do\n"
                          "    local def = assert(blocks[object.definition], object.definition)\n"
-                         "    if def.pig then pigs = pigs + pigScore end\n"
+                         "    if def.pig then pigs = pigs + list.pigScore end\n"
                          "    strength = strength + 10 * (def.strength or 0)\n"
                          "  end\n"
                          "  local l = limits[key]\n"
-                         "  print(key, pigs, strength, l[1], l[2], l[3])\n"
+                         "  print(key, pigs, birds, strength, l[1], l[2], l[3])\n"
                          "end\n");
     std::istringstream lines(output(t, "for f in" + files + "; do '" ZO_CRYPT "' dec --key script '" ZO_DATA_DIR
                                        "/'$f.lua $(basename $f).plain || exit 1; done && lua5.1 score.lua"));
     int levels = 0;
     std::string level;
-    double pigs, strength, one, two, three;
-    while (lines >> level >> pigs >> strength >> one >> two >> three) {
+    double pigs, birds, strength, one, two, three;
+    while (lines >> level >> pigs >> birds >> strength >> one >> two >> three) {
         ++levels;
         EXPECT_LT(0, pigs) << level;
         EXPECT_LE(pigs, one) << level;
         EXPECT_LT(one, two) << level;
         EXPECT_LT(two, three) << level;
-        EXPECT_LE(three, pigs + 0.75 * strength) << level;
+        EXPECT_LE(three, pigs + birds + 0.75 * strength) << level;
     }
     EXPECT_EQ(3, levels);
 }

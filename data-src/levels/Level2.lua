@@ -1,5 +1,7 @@
 -- Level 2: stone and glass, a sign swinging on its hinge, a weight on a rope (within a high shot's reach)
--- over a pig, and a rolling log. The rope's links hang end to end on hinges; the air slows the weight's swing.
+-- over a pig, and a log rolling away from that pig towards the tower. The rope's links hang end to end on
+-- hinges; a gust sets the weight swinging at the start and the air slows its swing. The air slows the log too:
+-- it comes to rest before the tower.
 filename = "Level2.lua"
 theme = "THEME_STONE"
 camera = {x = 0, bottom = 124}
@@ -26,7 +28,7 @@ world = {
     link4 = {name = "link4", definition = "ROPE_LINK", x = 24, y = -14.5, angle = 0, awake = true},
     weight = {name = "weight", definition = "STONE_2X2", x = 24, y = -13, angle = 0, awake = true},
     pig2 = {name = "pig2", definition = "PIG_SMALL", x = 24, y = -0.75, angle = 0},
-    log = {name = "log", definition = "WOOD_CIRCLE", x = 16, y = -1, angle = 0, awake = true}
+    log = {name = "log", definition = "WOOD_CIRCLE", x = 28, y = -1, angle = 0, awake = true}
 }
 joints = {
     {type = 3, name = "signHinge", end1 = "signPost", end2 = "sign", x1 = 0, y1 = 1, limit = true,
@@ -46,8 +48,12 @@ chains = {
     {object = "sign", joint = "signHinge", points = {{-1.2, -1}, {1.2, -1}}}
 }
 drags = {
-    {object = "weight", factor = 1}
+    {object = "weight", factor = 0.7},
+    {object = "log", factor = 1.5}
 }
 pushes = {
-    {object = "log", fx = 30, fy = 0, time = 3, spin = 4}
+    {object = "log", fx = 30, fy = 0, time = 1.5, spin = 4}
+}
+gusts = {
+    {object = "weight", vx = 6, vy = 0}
 }

@@ -10,11 +10,13 @@ local TEXTS = "TEXTS_BASIC"
 local UNIT = 20
 local SOUNDS = {"wood_rolling", "rock_rolling", "light_rolling", "launch", "wood_hit", "stone_hit", "glass_hit",
                 "wood_break", "stone_break", "glass_break", "pig_pop", "level_won", "level_failed"}
--- Mixer tracks: hits share one, the rolling loops the host plays another, the launch and the level's jingles a third.
-local HIT_TRACK, JINGLE_TRACK = 1, 3
+-- Mixer tracks: hits share one, the rolling loops the host plays another, the launch a third, the level's jingles a
+-- fourth.
+local HIT_TRACK, LAUNCH_TRACK, JINGLE_TRACK = 1, 3, 4
 -- The host gives a rolling loop a small volume (a log of radius 1 rolling at 4 rad/s: 0.03): the other tracks are
--- turned down to within 12 dB of it, so that rolling is heard beside them.
-local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [JINGLE_TRACK] = 0.1}
+-- turned down to within 12 dB of it, so that rolling is heard beside them. A level's end peaks as high as blocks
+-- breaking together.
+local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [LAUNCH_TRACK] = 0.1, [JINGLE_TRACK] = 0.4}
 -- Seconds after the last bird before a level with pigs left fails, however much still moves.
 local SETTLE_LIMIT = 4
 
@@ -63,12 +65,22 @@ local function playSound(name, volume, track)
     res.playAudio(name, volume, false, track)
 end
 
--- The score counts from the first shot: nothing the level does by itself before it earns points.
+-- The score counts from the first shot: nothing the level does by itself before it earns points. A win scores
+-- the birds it left unused too: fewer birds take better shots.
 local function currentScore()
     if game.shots == 0 then
         return 0
     end
-    return scoreTable.blocks.score + pigScore * game.pigsPopped
+    return scoreTable.blocks.score + pigScore * game.pigsPopped + birdScore * game.birdsSaved
+end
+
+-- The birds still to fly: those not yet on the slingshot and the one waiting on it.
+local function birdsLeft()
+    local left = #game.level.birds - game.birdIndex
+    if game.state == "aim" or game.state == "drag" then
+        left = left + 1
+    end
+    return left
 end
 
 -- The camera: scale by the screen height, the ground line fixed on the screen while zooming.
@@ -153,6 +165,7 @@ local function startLevel(index)
     game.pigs = 0
     game.pigsPopped = 0
     game.birdIndex = 0
+    game.birdsSaved = 0
     game.shots = 0
     game.levelTime = 0
     game.stateTime = 0
@@ -225,6 +238,10 @@ local function startLevel(index)
     for _, push in ipairs(level.pushes or {}) do
         setAngularVelocity(push.object, push.spin)
     end
+    -- A gust sets what hangs swinging.
+    for _, gust in ipairs(level.gusts or {}) do
+        setVelocity(gust.object, gust.vx, gust.vy)
+    end
 
     clipText(TEXTS, "LEVEL_" .. index .. "_TEXT", 440)
     game.intro = clippedText.lines
@@ -261,7 +278,7 @@ local function launch(pullX, pullY)
     else
         applyImpulse(name, vx * record.mass, vy * record.mass, record.x, record.y)
     end
-    playSound("launch", 1, JINGLE_TRACK)
+    playSound("launch", 1, LAUNCH_TRACK)
     if game.shots == 0 then
         scoreTable.blocks.score = 0
     end
@@ -351,6 +368,7 @@ local function finishBird()
 end
 
 local function enterWon()
+    game.birdsSaved = birdsLeft()
     game.state = "won"
     game.stateTime = 0
     local score = currentScore()
@@ -370,11 +388,6 @@ local function enterWon()
         game.saveFailedNow = true
     end
     playSound("level_won", 1, JINGLE_TRACK)
-    for _, s in ipairs(game.level.themeSprites or {}) do
-        if s.id == "sun" then
-            setThemeSprite("sun", "STAR_FULL", s.layer)
-        end
-    end
     setGameOn(false)
     setPhysicsEnabled(false)
     clearParticlesNative()
@@ -727,11 +740,7 @@ local function drawHud()
         hudText(text("LAST_SCORE", "%%S", string.format("%d", game.previousScore)), 20, line)
         line = line + 30
     end
-    local left = #game.level.birds - game.birdIndex
-    if game.state == "aim" or game.state == "drag" then
-        left = left + 1
-    end
-    hudText(text("BIRDS_LEFT", "%%S", left), 20, line)
+    hudText(text("BIRDS_LEFT", "%%S", birdsLeft()), 20, line)
 
     -- A sprite, which both renderers draw alike.
     res.drawSprite("SCORE_PANEL", width - 170, 55)

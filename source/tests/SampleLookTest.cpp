@@ -110,19 +110,35 @@ protected:
         return Frame(this->surface().readBack());
     }
 
-    /** Pops the pigs left and clicks on from the win to the next level; the intro text gone. */
-    void nextLevel() {
+    /** Pops the pigs left and runs frames until the level is won. */
+    void win() {
         lua("for name, record in _G.pairs(objects.world) do "
             "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
         for (int i = 0; i < 300 && value("game.state") != "won"; ++i)
             play(1);
         ASSERT_EQ("won", value("game.state"));
+    }
+
+    /** Wins and clicks on from the win to the next level; the intro text gone. */
+    void nextLevel() {
+        win();
         play(40);
         world->app->keyDown(framework::App::KEY_LBUTTON);
         play(1);
         world->app->keyUp(framework::App::KEY_LBUTTON);
         play(2);
         ASSERT_EQ("aim", value("game.state"));
+    }
+
+    /** Seconds since the fixture was made, on the wall clock. */
+    double now() const { return std::chrono::duration<double>(Clock::now() - m_made).count(); }
+
+    /** Runs frames in real time, so that sounds play as long as they do in the game. */
+    void realTime(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            play(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
     }
 
     /** The HUD as it stands after the level's first seconds: title, level, last score, birds. */
@@ -133,6 +149,10 @@ protected:
 
     lang::Ptr<gr::Context> context;
     std::unique_ptr<GameAppWorld> world;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point m_made = Clock::now();
 };
 
 TYPED_TEST_SUITE(SampleLook, betest::BackEnds, betest::BackEndNames);
@@ -197,6 +217,29 @@ TYPED_TEST(SampleLook, SunInSight) {
     }
 }
 
+// On a win the world only dims: the sun stays a round sun (no fourth star beside the result's three).
+TYPED_TEST(SampleLook, SunStaysTheSunOnAWin) {
+    const Frame playing = this->look();
+    int left = WIDTH, top = HEIGHT, right = 0, bottom = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            if (playing.at(x, y).sunny()) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    ASSERT_LT(20, right - left);
+    this->win();
+    // At once: the confetti is still in the middle of the screen, far from the sun.
+    const Frame won = this->look();
+    int changed = 0;
+    for (int y = top - 4; y < bottom + 4; ++y)
+        for (int x = left - 4; x < right + 4; ++x) {
+            const Rgb before = playing.at(x, y);
+            changed += won.at(x, y).near({before.r * 55 / 100, before.g * 55 / 100, before.b * 55 / 100}, 6) ? 0 : 1;
+        }
+    EXPECT_EQ(0, changed) << "around the sun at " << left << ".." << right << ", " << top << ".." << bottom;
+}
+
 // The path flown in one level is not drawn in the next.
 TYPED_TEST(SampleLook, FlightPathStaysInItsLevel) {
     // A path of dots across the sky at world y -540 (row 180), seen right of the level's intro text.
@@ -232,11 +275,7 @@ TYPED_TEST(SampleLook, BandsPassUnderTheBird) {
 
 // The win's confetti falls behind "Click for the next level" and its button.
 TYPED_TEST(SampleLook, ConfettiBehindTheButton) {
-    this->lua("for name, record in _G.pairs(objects.world) do "
-              "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
-    for (int i = 0; i < 300 && this->value("game.state") != "won"; ++i)
-        this->play(1);
-    ASSERT_EQ("won", this->value("game.state"));
+    this->win();
     // The button: 380 x 56 centred 60 below the middle.
     int covered = 0, seen = 0;
     for (int i = 0; i < 30; ++i) {
@@ -310,39 +349,30 @@ double firstSound(const std::string& wave) {
 
 // Level 2's log rolling and then a launch, heard through OpenAL Soft's wave writer (its own CTest
 // case sets the driver and names the file in ZO_WAVE_CAPTURE): the rolling is no more than 12 dB
-// below the launch. Frames run in real time, so that sounds play as long as they do in the game.
+// below the launch.
 TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
     const char* wave = std::getenv("ZO_WAVE_CAPTURE");
     if (!wave)
         GTEST_SKIP() << "ZO_WAVE_CAPTURE names no wave capture";
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point opened = Clock::now();
-    const auto now = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
-    const auto realTime = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            this->play(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(16667));
-        }
-    };
     // The pig's pop is the first sound: it places this clock in the file.
-    const double popped = now();
+    const double popped = this->now();
     this->nextLevel();
     this->lua("res.stopAudio('level_won')");
-    const double level = now();
-    realTime(150);
+    const double level = this->now();
+    this->realTime(150);
     ASSERT_EQ("true", this->value("res.isAudioPlaying('wood_rolling')"));
     GameAppWorld& w = *this->world;
     w.app->mouseMove(80, 395);
-    realTime(2);
+    this->realTime(2);
     w.app->keyDown(framework::App::KEY_LBUTTON);
-    realTime(2);
+    this->realTime(2);
     for (int step = 1; step <= 5; ++step) {
         w.app->mouseMove(80 - 15 * step, 395 + 6 * step);
-        realTime(1);
+        this->realTime(1);
     }
     w.app->keyUp(framework::App::KEY_LBUTTON);
-    const double launch = now();
-    realTime(40);
+    const double launch = this->now();
+    this->realTime(40);
     this->world.reset();
     const double shift = firstSound(wave) - popped;
     // The log is pushed into its roll for its first seconds: the loudest of its roll before the launch.
@@ -350,6 +380,43 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
     const double launched = loudest(wave, launch + shift - 0.1, 0.6);
     EXPECT_LT(0.005, rolling);
     EXPECT_LE(launched / 4, rolling) << "rolling " << rolling << ", launch " << launched;
+}
+
+// A level's end heard through the wave writer as above (a case of its own names the file): the fail
+// and the win jingles peak no more than 3 dB under Level 1's tower breaking.
+TYPED_TEST(SampleLook, JinglesAsLoudAsABreak) {
+    const char* wave = std::getenv("ZO_WAVE_CAPTURE");
+    if (!wave)
+        GTEST_SKIP() << "ZO_WAVE_CAPTURE names no wave capture";
+    // Wood and glass of the tower break at once, the first sound: it places this clock in the file.
+    const double broken = this->now();
+    this->lua("for _, name in _G.ipairs({'top', 'glass1'}) do deadBlocks[name] = objects.world[name] end");
+    this->realTime(60);
+    this->lua("game.birdIndex = #game.level.birds game.state = 'wait' game.stateTime = 2");
+    for (int i = 0; i < 120 && this->value("game.state") != "failed"; ++i)
+        this->realTime(1);
+    ASSERT_EQ("failed", this->value("game.state"));
+    const double failed = this->now();
+    this->realTime(70);
+    this->world->app->keyDown(framework::App::KEY_R);
+    this->realTime(1);
+    this->world->app->keyUp(framework::App::KEY_R);
+    this->realTime(30);
+    ASSERT_EQ("aim", this->value("game.state"));
+    this->lua("for name, record in _G.pairs(objects.world) do "
+              "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+    for (int i = 0; i < 150 && this->value("game.state") != "won"; ++i)
+        this->realTime(1);
+    ASSERT_EQ("won", this->value("game.state"));
+    const double won = this->now();
+    this->realTime(70);
+    this->world.reset();
+    const double shift = firstSound(wave) - broken;
+    const double breaking = loudest(wave, broken + shift, 0.5);
+    EXPECT_LT(0.05, breaking);
+    for (const double start : {failed, won})
+        EXPECT_LE(breaking * 0.708, loudest(wave, start + shift - 0.1, 1.0))
+            << "break " << breaking << ", jingle at " << start << " s";
 }
 
 } // namespace

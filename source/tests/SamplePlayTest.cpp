@@ -94,6 +94,18 @@ protected:
         ASSERT_EQ("aim", state());
     }
 
+    /** How far Level 2's weight swings from side to side over the given frames, in units. */
+    float swing(int count) {
+        float low = 1e9f, high = -1e9f;
+        for (int frame = 0; frame < count; frame += 5) {
+            frames(5);
+            const float x = std::stof(eval("objects.world.weight.x"));
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+        return high - low;
+    }
+
     /** No data file or level failed to load since the last call. */
     void expectAllLoaded() {
         for (const std::string& line : world->debug.lines())
@@ -124,9 +136,10 @@ TEST_P(SamplePlay, WinsLevel1WithinItsBirds) {
     EXPECT_EQ("true", eval("_G.next(deadBlocks) ~= nil"));
     EXPECT_EQ(eval("game.lastScore"), eval("settings.lastScore"));
 
-    // The high score as the player's file holds it, read by zo-crypt and Debian's interpreter.
+    // The high score as the player's file holds it, read by zo-crypt and Debian's interpreter: the
+    // broken blocks, the pig and 1000 for each bird not flown.
     const std::string best = eval("highscores.Level1");
-    EXPECT_EQ(eval("scoreTable.blocks.score + 5000"), best);
+    EXPECT_EQ(eval("scoreTable.blocks.score + 5000 + 1000 * (3 - game.shots)"), best);
     const std::string saved = world->user.path("highscores.lua");
     const std::string plain = world->user.path("highscores.plain.lua");
     EXPECT_EQ(best + "\n", imgtest::commandOutput(std::string(ZO_CRYPT) + " dec --key save " + saved + " " + plain +
@@ -227,13 +240,17 @@ TEST_P(SamplePlay, ThemeTilesJoinWithoutSeams) {
 // Level 2's rope from the anchor's foot (y 270) to the weight's top (y 310), at x 240; x 200 beside it is sky.
 const int ROPE_X = 240, ROPE_TOP = 270, ROPE_BOTTOM = 310, BESIDE_ROPE_X = 200;
 
-// The rope's links hang end to end where the level puts them, and a push sets it swinging for a few
-// seconds only.
-TEST_P(SamplePlay, Level2RopeHangsJoinedAndStopsSwinging) {
+// A gust sets Level 2's rope swaying at the start: it sways still as the introduction ends (5 s), then
+// comes to rest with its links end to end where the level hangs them; a push sets it swinging again
+// for a few seconds only.
+TEST_P(SamplePlay, Level2RopeSwaysHangsJoinedAndStopsSwinging) {
     frames(5);
     skipLevel();
     ASSERT_EQ("Level2.lua", eval("loadedObjects.filename"));
-    frames(120);
+    EXPECT_LT(1.5f, swing(60 * 4));
+    EXPECT_LT(0.2f, swing(60 * 2));
+    frames(60 * 14);
+    EXPECT_NEAR(24.0f, std::stof(eval("objects.world.weight.x")), 0.05f);
     EXPECT_NEAR(-13.0f, std::stof(eval("objects.world.weight.y")), 0.2f);
     const std::vector<uint8_t> pixels = surface().readBack();
     for (int y = ROPE_TOP + 1; y < ROPE_BOTTOM; ++y) {
@@ -249,6 +266,21 @@ TEST_P(SamplePlay, Level2RopeHangsJoinedAndStopsSwinging) {
     EXPECT_LT(1.0f, std::stof(eval("getVelocity('weight')")));
     frames(60 * 12);
     EXPECT_GT(0.2f, std::stof(eval("getVelocity('weight')")));
+}
+
+// Left alone, Level 2's small pig stays under the weight: the log rolls away from it and comes to rest
+// before the tower.
+TEST_P(SamplePlay, Level2SmallPigStaysUnderTheWeight) {
+    frames(5);
+    skipLevel();
+    ASSERT_EQ("Level2.lua", eval("loadedObjects.filename"));
+    for (int second = 1; second <= 20; ++second) {
+        frames(60);
+        EXPECT_NEAR(24.0f, std::stof(eval("objects.world.pig2.x")), 0.25f) << second << " s in";
+    }
+    const float log = std::stof(eval("objects.world.log.x"));
+    EXPECT_LT(30.0f, log);
+    EXPECT_GT(39.0f, log);
 }
 
 // Left alone, no level breaks or scores anything: Level 3's lift carries its pig up and down unharmed.
