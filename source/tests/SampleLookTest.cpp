@@ -303,32 +303,39 @@ double loudest(const std::string& wave, double from, double seconds) {
                    "Maximum amplitude");
 }
 
-/** Where the first sound of a wave file begins, in seconds. */
-double firstSound(const std::string& wave) {
-    return soxStat(wave, "", "Length (seconds)") - soxStat(wave, "silence 1 0.002 0.5%", "Length (seconds)");
+/**
+ * How far into its wave file, in seconds, OpenAL Soft's wave writer has come: it writes as it
+ * mixes, so a sound started now is heard at this point or later (however late the frames or the
+ * mixer run on a loaded machine), and one stopped now is not heard much after it.
+ */
+double written(const std::string& wave) {
+    const std::string bytes = TempFolder::read(wave);
+    const size_t data = bytes.find("data", 12);
+    if (bytes.size() < 32 || data == std::string::npos || data + 8 > bytes.size()) {
+        ADD_FAILURE() << wave << " has no wave header yet";
+        return 0;
+    }
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const double bytesPerSecond = byte(28) | byte(29) << 8 | byte(30) << 16 | byte(31) << 24;
+    return (bytes.size() - data - 8) / bytesPerSecond;
 }
 
 // Level 2's log rolling and then a launch, heard through OpenAL Soft's wave writer (its own CTest
 // case sets the driver and names the file in ZO_WAVE_CAPTURE): the rolling is no more than 12 dB
-// below the launch. Frames run in real time, so that sounds play as long as they do in the game.
+// below the launch. Frames run in real time, so that sounds play as long as they do in the game;
+// the events are placed in the file by how far the writer had come, not by the clock.
 TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
     const char* wave = std::getenv("ZO_WAVE_CAPTURE");
-    if (!wave)
-        GTEST_SKIP() << "ZO_WAVE_CAPTURE names no wave capture";
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point opened = Clock::now();
-    const auto now = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
+    ASSERT_NE(nullptr, wave) << "ZO_WAVE_CAPTURE names no wave capture";
     const auto realTime = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             this->play(1);
             std::this_thread::sleep_for(std::chrono::microseconds(16667));
         }
     };
-    // The pig's pop is the first sound: it places this clock in the file.
-    const double popped = now();
     this->nextLevel();
     this->lua("res.stopAudio('level_won')");
-    const double level = now();
+    const double level = written(wave);
     realTime(150);
     ASSERT_EQ("true", this->value("res.isAudioPlaying('wood_rolling')"));
     GameAppWorld& w = *this->world;
@@ -340,14 +347,14 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
         w.app->mouseMove(80 - 15 * step, 395 + 6 * step);
         realTime(1);
     }
+    const double beforeLaunch = written(wave);
     w.app->keyUp(framework::App::KEY_LBUTTON);
-    const double launch = now();
     realTime(40);
     this->world.reset();
-    const double shift = firstSound(wave) - popped;
-    // The log is pushed into its roll for its first seconds: the loudest of its roll before the launch.
-    const double rolling = loudest(wave, level + shift + 0.5, launch - level - 0.6);
-    const double launched = loudest(wave, launch + shift - 0.1, 0.6);
+    // The log is pushed into its roll for its first seconds: the loudest of its roll before the
+    // launch, half a second after the level's start; the launch is heard somewhere after that.
+    const double rolling = loudest(wave, level + 0.5, beforeLaunch - level - 0.5);
+    const double launched = loudest(wave, beforeLaunch, written(wave) - beforeLaunch);
     EXPECT_LT(0.005, rolling);
     EXPECT_LE(launched / 4, rolling) << "rolling " << rolling << ", launch " << launched;
 }
