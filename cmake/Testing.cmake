@@ -28,27 +28,37 @@ function(zo_names_test_data source result)
   set(${result} FALSE PARENT_SCOPE)
 endfunction()
 
+# A skipped case fails its CTest test: every case is meant to run somewhere.
+function(zo_fail_skipped_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  set_property(TEST ${tests} APPEND PROPERTY FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
 # zo_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
 #             [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>] [LEAVE_OUT <gtest filter>]
-#             [SCRIPT_COVERAGE])
+#             [ALONE <cases...>] [SCRIPT_COVERAGE])
 # One GoogleTest executable, run whole as one CTest test (a process per case
 # would cost more than most cases) with the labels, the environment and the
 # timeout of the whole program. LEAVE_OUT names the cases that only a CTest test
-# of their own runs (on a display of their own, say). SCRIPT_COVERAGE makes the
-# program log the script functions it calls for the test ScriptApiCoverage,
-# which runs after it.
+# of their own runs (on a display of their own, say). ALONE names cases that
+# each need a process of their own (OpenAL Soft reads its configuration once per
+# process): each is a CTest test named after the case, with the program's
+# labels, environment and timeout. SCRIPT_COVERAGE makes the program log the
+# script functions it calls for the test ScriptApiCoverage, which runs after it.
+# Every test of a folder that registers one fails when a case is skipped.
 function(zo_add_test name)
-  cmake_parse_arguments(ARG "SCRIPT_COVERAGE" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "SCRIPT_COVERAGE" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # A test program's own sources do not ship: unoptimised they build several times
   # faster, while the library sources under test (some race tests build a few
-  # themselves) keep the tree's optimisation. The data folder is defined only where
-  # it is named: an absolute path on the command line would keep every other
-  # source from the compiler cache of another clone.
+  # themselves) keep the tree's optimisation. A Release tree builds them as the
+  # game ships, since some faults show only when the caller is optimised too. The
+  # data folder is defined only where it is named: an absolute path on the command
+  # line would keep every other source from the compiler cache of another clone.
   foreach(source ${ARG_SOURCES})
     get_filename_component(path ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
-    if(relative MATCHES "(^|/)tests/")
+    if(relative MATCHES "(^|/)tests/" AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
       set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -O0)
     endif()
     zo_names_test_data(${path} named)
@@ -58,21 +68,33 @@ function(zo_add_test name)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set(left_out ${ARG_LEAVE_OUT} ${ARG_ALONE})
+  list(JOIN left_out : left_out)
   set(filter)
-  if(ARG_LEAVE_OUT)
-    set(filter --gtest_filter=-${ARG_LEAVE_OUT})
+  if(left_out)
+    set(filter --gtest_filter=-${left_out})
   endif()
   add_test(NAME ${name} COMMAND ${name} ${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(tests ${name})
+  foreach(case ${ARG_ALONE})
+    add_test(NAME ${case} COMMAND ${name} --gtest_filter=${case} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND tests ${case})
+  endforeach()
   if(ARG_SCRIPT_COVERAGE)
     list(APPEND ARG_ENVIRONMENT ZO_SCRIPT_COVERAGE_DIR=${ZO_SCRIPT_COVERAGE_DIR})
-    set_tests_properties(${name} PROPERTIES
+    set_tests_properties(${tests} PROPERTIES
       FIXTURES_SETUP script_api_coverage FIXTURES_REQUIRED script_api_coverage_reset)
   endif()
   foreach(property LABELS ENVIRONMENT TIMEOUT)
     if(ARG_${property})
-      set_tests_properties(${name} PROPERTIES ${property} "${ARG_${property}}")
+      set_tests_properties(${tests} PROPERTIES ${property} "${ARG_${property}}")
     endif()
   endforeach()
+  get_property(checked DIRECTORY PROPERTY ZO_FAILS_SKIPPED)
+  if(NOT checked)
+    set_property(DIRECTORY PROPERTY ZO_FAILS_SKIPPED TRUE)
+    cmake_language(DEFER CALL zo_fail_skipped_tests)
+  endif()
 endfunction()
 
 # The environment of tests that open a display: SDL's start-up leaks in system

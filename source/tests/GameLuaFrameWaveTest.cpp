@@ -17,8 +17,10 @@ namespace {
 /** sox's RMS amplitude of the wave file the frames wrote, physics on or off. */
 double rollingRms(bool physics) {
     static int casesInProcess = 0;
-    if (casesInProcess++ > 0)
+    if (casesInProcess++ > 0) {
+        ADD_FAILURE() << "OpenAL reads its configuration once per process: run each case on its own (ctest does)";
         return -1;
+    }
     const TempFolder dir;
     const std::string wave = dir.path("out.wav");
     setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -60,15 +62,11 @@ double rollingRms(bool physics) {
 
 TEST(GameLuaFrameWave, RollingWoodIsHeard) {
     const double rms = rollingRms(true);
-    if (rms < 0 && !testing::Test::HasFailure())
-        GTEST_SKIP() << "one case per process";
     EXPECT_GT(rms, 0.001);
 }
 
 TEST(GameLuaFrameWave, PhysicsOffIsSilent) {
     const double rms = rollingRms(false);
-    if (rms < 0 && !testing::Test::HasFailure())
-        GTEST_SKIP() << "one case per process";
     EXPECT_EQ(0.0, rms);
 }
 

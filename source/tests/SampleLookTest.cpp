@@ -130,9 +130,6 @@ protected:
         ASSERT_EQ("aim", value("game.state"));
     }
 
-    /** Seconds since the fixture was made, on the wall clock. */
-    double now() const { return std::chrono::duration<double>(Clock::now() - m_made).count(); }
-
     /** Runs frames in real time, so that sounds play as long as they do in the game. */
     void realTime(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -149,10 +146,6 @@ protected:
 
     lang::Ptr<gr::Context> context;
     std::unique_ptr<GameAppWorld> world;
-
-private:
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point m_made = Clock::now();
 };
 
 TYPED_TEST_SUITE(SampleLook, betest::BackEnds, betest::BackEndNames);
@@ -342,23 +335,33 @@ double loudest(const std::string& wave, double from, double seconds) {
                    "Maximum amplitude");
 }
 
-/** Where the first sound of a wave file begins, in seconds. */
-double firstSound(const std::string& wave) {
-    return soxStat(wave, "", "Length (seconds)") - soxStat(wave, "silence 1 0.002 0.5%", "Length (seconds)");
+/**
+ * How far into its wave file, in seconds, OpenAL Soft's wave writer has come: it writes as it
+ * mixes, so a sound started now is heard at this point or later (however late the frames or the
+ * mixer run on a loaded machine), and one stopped now is not heard much after it.
+ */
+double written(const std::string& wave) {
+    const std::string bytes = TempFolder::read(wave);
+    const size_t data = bytes.find("data", 12);
+    if (bytes.size() < 32 || data == std::string::npos || data + 8 > bytes.size()) {
+        ADD_FAILURE() << wave << " has no wave header yet";
+        return 0;
+    }
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const double bytesPerSecond = byte(28) | byte(29) << 8 | byte(30) << 16 | byte(31) << 24;
+    return (bytes.size() - data - 8) / bytesPerSecond;
 }
 
 // Level 2's log rolling and then a launch, heard through OpenAL Soft's wave writer (its own CTest
 // case sets the driver and names the file in ZO_WAVE_CAPTURE): the rolling is no more than 12 dB
-// below the launch.
+// below the launch. Frames run in real time, so that sounds play as long as they do in the game;
+// the events are placed in the file by how far the writer had come, not by the clock.
 TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
     const char* wave = std::getenv("ZO_WAVE_CAPTURE");
-    if (!wave)
-        GTEST_SKIP() << "ZO_WAVE_CAPTURE names no wave capture";
-    // The pig's pop is the first sound: it places this clock in the file.
-    const double popped = this->now();
+    ASSERT_NE(nullptr, wave) << "ZO_WAVE_CAPTURE names no wave capture";
     this->nextLevel();
     this->lua("res.stopAudio('level_won')");
-    const double level = this->now();
+    const double level = written(wave);
     this->realTime(150);
     ASSERT_EQ("true", this->value("res.isAudioPlaying('wood_rolling')"));
     GameAppWorld& w = *this->world;
@@ -370,14 +373,14 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
         w.app->mouseMove(80 - 15 * step, 395 + 6 * step);
         this->realTime(1);
     }
+    const double beforeLaunch = written(wave);
     w.app->keyUp(framework::App::KEY_LBUTTON);
-    const double launch = this->now();
     this->realTime(40);
     this->world.reset();
-    const double shift = firstSound(wave) - popped;
-    // The log is pushed into its roll for its first seconds: the loudest of its roll before the launch.
-    const double rolling = loudest(wave, level + shift + 0.5, launch - level - 0.6);
-    const double launched = loudest(wave, launch + shift - 0.1, 0.6);
+    // The log is pushed into its roll for its first seconds: the loudest of its roll before the
+    // launch, half a second after the level's start; the launch is heard somewhere after that.
+    const double rolling = loudest(wave, level + 0.5, beforeLaunch - level - 0.5);
+    const double launched = loudest(wave, beforeLaunch, written(wave) - beforeLaunch);
     EXPECT_LT(0.005, rolling);
     EXPECT_LE(launched / 4, rolling) << "rolling " << rolling << ", launch " << launched;
 }
@@ -386,17 +389,16 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
 // and the win jingles peak no more than 3 dB under Level 1's tower breaking.
 TYPED_TEST(SampleLook, JinglesAsLoudAsABreak) {
     const char* wave = std::getenv("ZO_WAVE_CAPTURE");
-    if (!wave)
-        GTEST_SKIP() << "ZO_WAVE_CAPTURE names no wave capture";
-    // Wood and glass of the tower break at once, the first sound: it places this clock in the file.
-    const double broken = this->now();
+    ASSERT_NE(nullptr, wave) << "ZO_WAVE_CAPTURE names no wave capture";
+    // Wood and glass of the tower break at once, the first sound.
+    const double broken = written(wave);
     this->lua("for _, name in _G.ipairs({'top', 'glass1'}) do deadBlocks[name] = objects.world[name] end");
     this->realTime(60);
     this->lua("game.birdIndex = #game.level.birds game.state = 'wait' game.stateTime = 2");
     for (int i = 0; i < 120 && this->value("game.state") != "failed"; ++i)
         this->realTime(1);
     ASSERT_EQ("failed", this->value("game.state"));
-    const double failed = this->now();
+    const double failed = written(wave);
     this->realTime(70);
     this->world->app->keyDown(framework::App::KEY_R);
     this->realTime(1);
@@ -408,14 +410,13 @@ TYPED_TEST(SampleLook, JinglesAsLoudAsABreak) {
     for (int i = 0; i < 150 && this->value("game.state") != "won"; ++i)
         this->realTime(1);
     ASSERT_EQ("won", this->value("game.state"));
-    const double won = this->now();
+    const double won = written(wave);
     this->realTime(70);
     this->world.reset();
-    const double shift = firstSound(wave) - broken;
-    const double breaking = loudest(wave, broken + shift, 0.5);
+    const double breaking = loudest(wave, broken, 0.5);
     EXPECT_LT(0.05, breaking);
     for (const double start : {failed, won})
-        EXPECT_LE(breaking * 0.708, loudest(wave, start + shift - 0.1, 1.0))
+        EXPECT_LE(breaking * 0.708, loudest(wave, start, 1.0))
             << "break " << breaking << ", jingle at " << start << " s";
 }
 

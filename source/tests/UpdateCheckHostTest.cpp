@@ -10,6 +10,8 @@ namespace {
 const std::string GOOD_REPLY = "HTTP/1.1 200 OK\r\nContent-Length: 36\r\n\r\nstatus=1&latest=2.0.0&url=http://x/&";
 /** Well below the 10 s a stalled receive takes to fail: a call that returns sooner did not wait for it. */
 const long long NO_WAIT_MS = 5000;
+// How long a worker let go may take to reach the peer on a loaded machine.
+const int CONNECT_WAIT_MS = 30000;
 const float FRAME = 1.0f / 60;
 /** Callbacks that count; the frame plays rolling sounds, so the fixture needs audio. */
 const char* const CALLBACKS = "objects.world = {} calls = 0 answers = ''\n"
@@ -90,8 +92,12 @@ TEST_F(UpdateCheckHostTest, NeitherScriptsNorFramesNorTheEndWaitForAStalledWorke
         EXPECT_EQ(f.host->getNumber("calls"), 0.0f);
     }
     EXPECT_LT(UpdateCheck::nowMs() - start, NO_WAIT_MS);
-    // Closing its connection ends the worker let go; the request behind it never started.
-    EXPECT_LE(peer.stop().size(), 1u);
+    // The worker let go still asks once; closing its connection ends it, and the request
+    // behind it never started.
+    EXPECT_TRUE(peer.waitForConnection(CONNECT_WAIT_MS));
+    const std::vector<std::string> requests = peer.stop();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].find("GET /drm/checklatest.php?version="), 0u) << requests[0];
 }
 
 // Nothing in the game sets the answer; once set, the next frame hands it over once.

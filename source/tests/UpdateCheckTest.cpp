@@ -10,6 +10,8 @@ namespace {
 const std::string GOOD = "status=1&latest=2.0.0&url=http://x/&";
 /** Well below the 10 s a stalled receive takes to fail: a call that returns sooner did not wait for it. */
 const long long NO_WAIT_MS = 5000;
+// How long a worker let go may take to reach the peer on a loaded machine.
+const int CONNECT_WAIT_MS = 30000;
 
 std::string reply(const std::string& body, const std::string& status = "200 OK") {
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -140,8 +142,12 @@ TEST_F(UpdateCheckTest, NothingWaitsForAStalledWorker) {
         EXPECT_TRUE(check.busy());
     }
     EXPECT_LT(UpdateCheck::nowMs() - start, NO_WAIT_MS);
-    // Closing its connection ends the worker let go.
-    EXPECT_LE(peer.stop().size(), 1u);
+    // The worker let go still asks once, for the first request; closing its connection
+    // ends it, and the second never started.
+    EXPECT_TRUE(peer.waitForConnection(CONNECT_WAIT_MS));
+    const std::vector<std::string> requests = peer.stop();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].find("GET /drm/checklatest.php?version=1&"), 0u) << requests[0];
 }
 
 TEST_F(UpdateCheckTest, NoResultWithoutServer) {

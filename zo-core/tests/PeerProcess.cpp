@@ -62,21 +62,37 @@ PeerProcess::~PeerProcess() {
         close(m_out);
 }
 
+bool PeerProcess::waitForConnection(int timeoutMs) {
+    std::string line;
+    while (m_pid >= 0 && readReport(&line, timeoutMs)) {
+        if (line == "open")
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> PeerProcess::stop() {
-    std::vector<std::string> requests;
     if (m_pid < 0)
-        return requests;
+        return {};
     kill(m_pid, SIGTERM);
     std::string line;
-    while (readLine(&line, STOP_TIMEOUT_MS) && line != "end") {
-        if (line.rfind("conn ", 0) == 0)
-            requests.push_back(unhex(line.substr(5)));
+    while (readReport(&line, STOP_TIMEOUT_MS) && line != "end") {
     }
     if (line != "end")
         kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+    std::vector<std::string> requests;
+    requests.swap(m_requests);
     return requests;
+}
+
+bool PeerProcess::readReport(std::string* line, int timeoutMs) {
+    if (!readLine(line, timeoutMs))
+        return false;
+    if (line->rfind("conn ", 0) == 0)
+        m_requests.push_back(unhex(line->substr(5)));
+    return true;
 }
 
 std::string PeerProcess::hex(const std::string& bytes) {

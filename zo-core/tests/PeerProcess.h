@@ -21,6 +21,9 @@ public:
     /** The listening port, or -1 when the peer could not listen. */
     int port() const { return m_port; }
 
+    /** Waits until the peer took one more connection; false when none came within timeoutMs. */
+    bool waitForConnection(int timeoutMs);
+
     /** Ends the peer by its pid; returns the requests it got, one per connection. */
     std::vector<std::string> stop();
 
@@ -31,8 +34,11 @@ private:
     int m_out;
     int m_port;
     std::string m_pending;
+    std::vector<std::string> m_requests;
 
     bool readLine(std::string* line, int timeoutMs);
+    /** Reads a line within timeoutMs, keeping the request of a "conn" line. */
+    bool readReport(std::string* line, int timeoutMs);
 };
 
 /** Entries of /proc/self/fd. */

@@ -11,8 +11,9 @@ Modes, applied to every connection in turn:
   endless                 read the request, send header lines until 1 MiB went out
   reset                   close with a reset right after accept
 
-Prints "port N" first ("error TEXT" when it cannot listen), then one line
-"conn HEX" per finished connection with the request bytes it got, and "end"
+Prints "port N" first ("error TEXT" when it cannot listen), then "open" when it
+takes a connection and "conn HEX" when that one is finished, with the request
+bytes it got, and "end"
 when it stops: on SIGTERM or by itself after --lifetime seconds (30).
 """
 
@@ -106,6 +107,7 @@ def serve(conn, args):
 
 
 def handle(conn, args):
+    say("open")
     request = b""
     try:
         request = serve(conn, args)

@@ -61,8 +61,8 @@ void play(const WaveCase& c, const std::vector<int>& samples) {
 
 void expectClipUnchanged(const WaveCase& c) {
     static int casesInProcess = 0;
-    if (casesInProcess++ > 0)
-        GTEST_SKIP() << "OpenAL reads its configuration once per process: run each case on its own (ctest does)";
+    ASSERT_EQ(0, casesInProcess++)
+        << "OpenAL reads its configuration once per process: run each case on its own (ctest does)";
     const TempFolder dir;
     const std::string wave = dir.path("out.wav");
     setenv("ALSOFT_DRIVERS", "wave", 1);

@@ -211,9 +211,12 @@ folder-readonly)
   start_probe -windowed -answer-alerts -quit-frame 5
   finish wait
   expect_eq "$status" 0 "exit status"
-  expect_eq "$(grep '^alert' "$work/out")" \
-    "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": Operation not permitted. The game plays without saving." \
-    "the one dialog"
+  # The cause is the system's own words, which differ with how /sys is mounted.
+  alerts=$(grep '^alert' "$work/out")
+  expect_eq "$(wc -l <<<"$alerts")" 1 "dialogs"
+  [[ $alerts == "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": "?*". The game plays without saving." ]] ||
+    fail "the one dialog: $alerts"
+  [[ ! -e $XDG_DATA_HOME ]] || fail "$XDG_DATA_HOME was made"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
 throw-frame | other)
