@@ -32,7 +32,7 @@ public:
     /**
      * Sets the text's entries in table (existing entries stay unless the text
      * assigns them). False, with the table untouched and failure() saying why,
-     * when the text is no saved table. name is the chunk name of messages.
+     * when the text is no saved table. Messages name the text name.
      */
     bool read(const char* text, size_t size, const lang::String& name, LuaTable& table);
 

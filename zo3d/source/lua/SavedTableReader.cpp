@@ -143,7 +143,9 @@ bool SavedTableReader::read(const char* text, size_t size, const lang::String& n
         return false;
     }
     lua_sethook(L, stop, LUA_MASKCOUNT, MAX_INSTRUCTIONS);
-    Chunk chunk = {text, size, name.c_str()};
+    // Messages start with the name as it is, not as a quoted string.
+    const lang::String chunkName = "=" + name;
+    Chunk chunk = {text, size, chunkName.c_str()};
     if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
         m_failure = "a compiled chunk, not text";
     } else if (lua_cpcall(L, run, &chunk) != 0) {
