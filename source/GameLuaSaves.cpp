@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -101,7 +102,7 @@ lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable
     const int size = in->available();
     if (size > MAX_SAVED_BYTES) {
         in.reset();
-        return moveUnreadable(name, lang::Format("{0} bytes, more than a saved table holds", size).format());
+        return moveUnreadable(name, lang::String(std::to_string(size).c_str()) + " bytes, more than a saved table holds");
     }
     io::ByteArrayInputStream saved(*in);
     in.reset();
