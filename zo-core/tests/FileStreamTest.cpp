@@ -554,3 +554,32 @@ TEST(AppDataStreamTest, OutputKeepsTheOldFileWhenUnwinding) {
     EXPECT_EQ("old", TempFolder::read(folder.path("settings.lua")));
     EXPECT_EQ(1, filesIn(folder));
 }
+
+// Saves are regular files: a pipe with no writer, a device or a folder is refused at
+// once, never waited on, and a pipe with no reader is never written.
+TEST(AppDataStreamTest, OnlyRegularFilesAreReadAndNoPipeIsWaitedOn) {
+    RootsReset reset;
+    TempFolder folder;
+    io::AppDataInputStream::setRootPath(folder.path().c_str());
+    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    ASSERT_EQ(0, mkfifo(folder.path("pipe").c_str(), 0600));
+    ASSERT_EQ(0, symlink("pipe", folder.path("to-pipe").c_str()));
+    ASSERT_EQ(0, symlink("/dev/zero", folder.path("to-device").c_str()));
+    std::filesystem::create_directory(folder.path("folder"));
+    folder.write("file", "bytes");
+    ASSERT_EQ(0, symlink("file", folder.path("to-file").c_str()));
+    for (const char* name : {"pipe", "to-pipe", "to-device", "folder"}) {
+        EXPECT_TRUE(io::AppDataInputStream::exists(name)) << name;
+        EXPECT_EQ("Failed to open " + folder.path(name) + ": not a regular file",
+                  thrownMessage([&] { io::AppDataInputStream in(name); }));
+    }
+    io::AppDataInputStream linked("to-file");
+    EXPECT_EQ(5, linked.available());
+    EXPECT_FALSE(io::AppDataInputStream::exists("missing"));
+    EXPECT_EQ("Failed to open " + folder.path("pipe") + " for writing: No such device or address",
+              thrownMessage([] { io::AppDataOutputStream out("pipe"); }));
+    // Moved aside, never over another file.
+    EXPECT_FALSE(io::AppDataOutputStream::rename("file", "folder"));
+    EXPECT_TRUE(io::AppDataOutputStream::rename("file", "moved"));
+    EXPECT_EQ("bytes", TempFolder::read(folder.path("moved")));
+}

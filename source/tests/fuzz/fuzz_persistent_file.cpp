@@ -1,7 +1,9 @@
 // libFuzzer target for the player's saved tables. The first byte picks how the
 // rest becomes the per-user file: encrypted with the save key, with the empty
 // key, as it is, or encrypted and then cut short. Reading it back always gives
-// a table and leaves the interpreter usable.
+// a table, an empty one when the file was kept aside as unreadable, and leaves
+// the interpreter usable. One host serves the whole run; each input starts
+// from an empty per-user folder, so that copies kept aside never pile up.
 #include "../../../zo3d/tests/fuzz/LuaFuzzLimits.h"
 #include "../support/GameLuaFixture.h"
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,12 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1 << 16))
         return 0;
     GameLuaFixture& f = fixture();
+    for (const auto& entry : std::filesystem::directory_iterator(f.user.path()))
+        std::filesystem::remove_all(entry.path());
     f.user.write("fuzzed.lua", savedBytes(data[0], std::string(reinterpret_cast<const char*>(data + 1), size - 1)));
     luafuzz::resetInstructions();
     try {
         f.host->setTable("loaded", f.host->loadPersistentFile("fuzzed.lua"));
         luafuzz::resetInstructions();
         f.run("ok = _G.type(loaded) == 'table'");
+        // An unreadable file contributes nothing.
+        if (std::filesystem::exists(f.user.path("fuzzed.lua.unreadable")))
+            f.run("ok = ok and _G.next(loaded) == nil");
     } catch (const lang::Throwable& e) {
         std::fprintf(stderr, "%s\n", e.getMessage().format().c_str());
         std::abort();
