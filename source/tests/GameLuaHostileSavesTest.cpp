@@ -2,7 +2,6 @@
 // best-score file: each as the game's own loading and saving path meets it.
 #include "support/GameLuaFixture.h"
 
-#include <io/AppDataLock.h>
 #include <io/AppDataOutputStream.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,8 +144,9 @@ TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
     ASSERT_NE(-1, child);
     if (child == 0) {
         close(ready[0]);
-        io::AppDataLock lock("highscores.lua.lock");
-        const bool told = write(ready[1], "1", 1) == 1;
+        // The lock every game takes, as another program would take it.
+        const int lock = open(f.user.path("highscores.lua.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        const bool told = flock(lock, LOCK_EX) == 0 && write(ready[1], "1", 1) == 1;
         usleep(300000);
         // B's save has not landed while A holds the lock.
         const bool waited = !std::filesystem::exists(f.user.path("highscores.lua"));
