@@ -63,7 +63,7 @@ void readBytes(lua::LuaState& state, const std::string& text) {
     const bool read = reader.read(text.data(), text.size(), "fuzzed", data);
     if (reader.peakMemory() > lua::SavedTableReader::MAX_MEMORY)
         fail("the reader passed its memory cap", text);
-    if (!read && (data.getNumber("kept") != 1.0f || data.size() != 0 || reader.failure().length() == 0))
+    if (!read && (data.getNumber("kept") != 1.0f || data.size() != 1 || reader.failure().length() == 0))
         fail("a text the reader refused changed the table", text);
 }
 
