@@ -72,8 +72,13 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
     createWorld();
 
-    setTable("highscores", loadPersistentFile("highscores.lua"));
+    lua::LuaTable bestScores(lua);
+    const lang::String bestScoresAside = readPersistentFile("highscores.lua", bestScores, true);
+    setTable("highscores", bestScores);
     setTable("settings", loadPersistentFile("settings.lua"));
+    // Told once, as a failed save is: later starts find the file gone or its copy kept already.
+    if (bestScoresAside.length() > 0)
+        pf::AlertBox().show("Best scores not read", "The best scores in " + bestScoresAside, 0, nullptr);
 
     m_particles = new Particles(lua, this, resources);
     m_videoPlayer = new pf::VideoPlayer();
@@ -81,13 +86,12 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 GameLua::~GameLua() {
     m_updateCheck.release();
-    // A destructor must not throw: a failed save is reported and the rest still goes. The
-    // player learns of it the way the shell tells other errors, the program's output being unseen.
+    // A destructor must not throw: a failed save (said on stderr already) is shown to the
+    // player, whose program output is unseen, and the rest still goes.
     try {
         if (m_savesSettings)
             saveLuaFile("settings.lua", "settings", true);
     } catch (const lang::Exception& e) {
-        e.showExceptionDialog();
         pf::AlertBox().show("Error!", e.getMessage().format(), 0, nullptr);
     }
     m_vozuv.destroy();

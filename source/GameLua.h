@@ -229,10 +229,11 @@ public:
     const lang::String& compileFailure() const { return m_compileFailure; }
     /**
      * A saved table of the per-user folder (save key, else the empty key),
-     * run with nothing but itself as environment. Missing or unreadable
-     * files give what could be read, at worst an empty table; an unreadable
-     * file is kept as "<name>.unreadable" (".unreadable.2" and on when that
-     * name holds another one). A text that runs too long counts as unreadable.
+     * read as data only (lua::SavedTableReader). A missing file gives an empty
+     * table, and so does an unreadable one, which is kept as "<name>.unreadable"
+     * (".unreadable.2" and on when that name holds another one) with a line on
+     * stderr: a text that is no saved table, or one over a megabyte, which is
+     * moved aside unread. Anything but a regular file is refused unopened.
      */
     lua::LuaTable loadPersistentFile(const lang::String& name);
     /** Why nothing is saved to the per-user folder (the shell said so at start); empty when saving works. */
@@ -562,12 +563,26 @@ private:
     void removePhysicsObjects();
     /** "loadedObjects" from the level file when the file names itself, else unchanged. */
     void loadLevelFile(const lang::String& name);
-    /** The saved file's text read into result with the save key, else the empty key; false when neither ran whole. */
-    bool readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result);
-    /** Runs a saved table's text into the table, for a bounded number of instructions. @exception lang::Exception */
-    void readBounded(lua::LuaTable& table, io::ByteArrayInputStream& text);
-    /** A copy of the unreadable bytes of the saved file beside it, under a name no other copy holds. */
-    void keepUnreadable(const lang::String& name, const io::ByteArrayInputStream& saved);
+    /** Encrypts the table (an empty file for no table) into the per-user file. @exception lang::Exception */
+    void writeSaved(const lang::String& fileName, const lang::String& tableName);
+    /**
+     * Reads the per-user file into result, as loadPersistentFile tells (sayRefused:
+     * with a line for a file that is not regular). Returns what to tell the player
+     * when it was unreadable and has just been set aside, else "".
+     */
+    lang::String readPersistentFile(const lang::String& name, lua::LuaTable& result, bool sayRefused);
+    /**
+     * The saved file's text read as data into result with the save key, else the empty key;
+     * false, result untouched and failure saying why, when neither gives a saved table.
+     */
+    bool readSaved(const lang::String& name, const io::ByteArrayInputStream& saved, lua::LuaTable& result,
+                   lang::String* failure);
+    /** A copy of the unreadable bytes of the saved file beside it, under a name no other copy holds; see toldUnreadable. */
+    lang::String keepUnreadable(const lang::String& name, const io::ByteArrayInputStream& saved, const lang::String& why);
+    /** The unreadable file itself renamed aside, unread, under a name nothing holds; see toldUnreadable. */
+    lang::String moveUnreadable(const lang::String& name, const lang::String& why);
+    /** Says on stderr that name was kept aside, and why; returns the same for the player. */
+    lang::String toldUnreadable(const lang::String& name, const lang::String& aside, const lang::String& why);
     /** Raises the scores' numbers to those of the saved file where it holds higher ones. */
     void keepBestScores(const lang::String& fileName, const lang::String& tableName);
 

@@ -6,6 +6,7 @@
 #include <framework/App.h>
 #include <framework/OSInterface.h>
 #include <io/AppDataInputStream.h>
+#include <io/AppDataLock.h>
 #include <io/AppDataOutputStream.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
@@ -13,18 +14,22 @@
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
-#include <lua/LuaException.h>
-#include <lua/LuaInstructionLimit.h>
 #include <lua/LuaStackRestore.h>
+#include <lua/SavedTableReader.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
-// Far beyond what any table the game saves needs to run, far below a noticeable wait.
-const int SAVED_TABLE_INSTRUCTIONS = 1000000;
+// The game writes a few hundred bytes: a file this large is no table it saved,
+// and is set aside unread.
+const int MAX_SAVED_BYTES = 1 << 20;
 
 const char* const BEST_SCORES_FILE = "highscores.lua";
+// Held around reading, merging and replacing the best scores, by every game over the folder.
+const char* const BEST_SCORES_LOCK = "highscores.lua.lock";
 
 } // namespace
 
@@ -39,8 +44,22 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
     // The player was told at start that nothing is saved, and why.
     if (savingOff().length() > 0)
         return;
-    if (fileName == BEST_SCORES_FILE && isTable(tableName))
-        keepBestScores(fileName, tableName);
+    try {
+        std::unique_ptr<io::AppDataLock> lock;
+        if (fileName == BEST_SCORES_FILE) {
+            lock.reset(new io::AppDataLock(BEST_SCORES_LOCK));
+            if (isTable(tableName))
+                keepBestScores(fileName, tableName);
+        }
+        writeSaved(fileName, tableName);
+    } catch (const lang::Exception& e) {
+        // Said here once, with the file and the system's reason; the caller tells the player.
+        lang::Debug::warning("%s\n", e.getMessage().format().c_str());
+        throw;
+    }
+}
+
+void GameLua::writeSaved(const lang::String& fileName, const lang::String& tableName) {
     io::AppDataOutputStream out(fileName);
     if (isTable(tableName)) {
         lang::Array<unsigned char> text;
@@ -63,51 +82,84 @@ lang::String GameLua::savingOff() const {
 }
 
 lua::LuaTable GameLua::loadPersistentFile(const lang::String& name) {
-    // The text runs with the result as its only environment: a per-user file is outside input.
     lua::LuaTable result(state());
-    try {
-        io::AppDataInputStream in(name);
-        io::ByteArrayInputStream saved(in);
-        if (saved.available() > 0 && !readSaved(saved, result))
-            keepUnreadable(name, saved);
-    } catch (const lang::Exception&) {
-    }
+    readPersistentFile(name, result, true);
     return result;
 }
 
-void GameLua::keepUnreadable(const lang::String& name, const io::ByteArrayInputStream& saved) {
+lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable& result, bool sayRefused) {
+    if (!io::AppDataInputStream::exists(name))
+        return lang::String();
+    std::unique_ptr<io::AppDataInputStream> in;
+    try {
+        in.reset(new io::AppDataInputStream(name));
+    } catch (const lang::Exception& e) {
+        // A pipe, a device, a folder: refused unopened, and left where it is.
+        if (sayRefused)
+            lang::Debug::warning("Saved table %s not read: %s\n", name.c_str(), e.getMessage().format().c_str());
+        return lang::String();
+    }
+    const int size = in->available();
+    if (size > MAX_SAVED_BYTES) {
+        in.reset();
+        return moveUnreadable(name, lang::String(std::to_string(size).c_str()) + " bytes, more than a saved table holds");
+    }
+    io::ByteArrayInputStream saved(*in);
+    in.reset();
+    lang::String failure;
+    if (saved.available() == 0 || readSaved(name, saved, result, &failure))
+        return lang::String();
+    return keepUnreadable(name, saved, failure);
+}
+
+lang::String GameLua::keepUnreadable(const lang::String& name, const io::ByteArrayInputStream& saved,
+                                     const lang::String& why) {
     // Kept for the player: the next save would otherwise overwrite it. The same bytes found
     // again at a later start are kept once.
     lang::String copy = name + ".unreadable";
-    for (int n = 2;; ++n) {
+    for (int n = 2; io::AppDataInputStream::exists(copy); ++n) {
         try {
             io::AppDataInputStream in(copy);
-            io::ByteArrayInputStream kept(in);
-            if (kept.available() == saved.available() &&
-                std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
-                return;
+            if (in.available() == saved.available()) {
+                io::ByteArrayInputStream kept(in);
+                if (std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
+                    return lang::String();
+            }
         } catch (const lang::Exception&) {
-            break;
         }
         copy = lang::Format("{0}.unreadable.{1}", name, n).format();
     }
     io::AppDataOutputStream out(copy);
     out.write(saved.data(), saved.available());
     out.close();
-    lang::Debug::warning("Unreadable saved table %s kept as %s\n", name.c_str(), copy.c_str());
+    return toldUnreadable(name, copy, why);
+}
+
+lang::String GameLua::moveUnreadable(const lang::String& name, const lang::String& why) {
+    // Too large to copy, or even to read: the file itself goes aside.
+    lang::String aside = name + ".unreadable";
+    for (int n = 2; !io::AppDataOutputStream::rename(name, aside); ++n) {
+        if (!io::AppDataInputStream::exists(aside)) {
+            lang::Debug::warning("Saved table %s not read (%s) and not moved aside\n", name.c_str(), why.c_str());
+            return lang::String();
+        }
+        aside = lang::Format("{0}.unreadable.{1}", name, n).format();
+    }
+    return toldUnreadable(name, aside, why);
+}
+
+lang::String GameLua::toldUnreadable(const lang::String& name, const lang::String& aside, const lang::String& why) {
+    lang::Debug::warning("Unreadable saved table %s kept as %s: %s\n", name.c_str(), aside.c_str(), why.c_str());
+    return lang::Format("{0} could not be read ({1}); it is kept as {2} in {3}.", name, why, aside,
+                        io::AppDataOutputStream::rootPath())
+        .format();
 }
 
 void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
     // Another game may have saved since this one read the file: a score on disk is never lowered.
+    // A file that is refused was said at start, and the save that follows fails with a reason.
     lua::LuaTable saved(state());
-    try {
-        io::AppDataInputStream in(fileName);
-        io::ByteArrayInputStream bytes(in);
-        if (bytes.available() == 0 || !readSaved(bytes, saved))
-            return;
-    } catch (const lang::Exception&) {
-        return;
-    }
+    readPersistentFile(fileName, saved, false);
     lua_State* L = state()->lua();
     lua::LuaStackRestore restore(L);
     state()->pushTable(getTable(tableName));
@@ -131,28 +183,17 @@ void GameLua::keepBestScores(const lang::String& fileName, const lang::String& t
     }
 }
 
-bool GameLua::readSaved(io::ByteArrayInputStream& saved, lua::LuaTable& result) {
-    io::ByteArrayInputStream text(saved);
-    saved.seek(0, io::InputStream::SEEKMODE_SET);
+bool GameLua::readSaved(const lang::String& name, const io::ByteArrayInputStream& saved, lua::LuaTable& result,
+                        lang::String* failure) {
+    // Outside input is data: it is read so that it cannot run code, bounded in time and memory.
+    lua::SavedTableReader reader;
+    io::ByteArrayInputStream text;
+    *failure = "it does not decrypt with the save key";
     if (decryptText(m_saveKey, saved.data(), saved.available(), text)) {
-        try {
-            readBounded(result, text);
+        if (reader.read(text.data(), text.available(), name, result))
             return true;
-        } catch (const lua::LuaException&) {
-        }
+        *failure = reader.failure();
     }
-    if (!decryptText(m_emptyKey, saved.data(), saved.available(), text))
-        return false;
-    try {
-        readBounded(result, text);
-        return true;
-    } catch (const lua::LuaException&) {
-        return false;
-    }
-}
-
-void GameLua::readBounded(lua::LuaTable& table, io::ByteArrayInputStream& text) {
-    // A saved file is outside input: one that loops for ever must not hang the game.
-    lua::LuaInstructionLimit limit(state(), SAVED_TABLE_INSTRUCTIONS);
-    readProtected(table, text);
+    return decryptText(m_emptyKey, saved.data(), saved.available(), text) &&
+           reader.read(text.data(), text.available(), name, result);
 }

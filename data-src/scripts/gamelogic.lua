@@ -383,9 +383,11 @@ local function enterWon()
         highscores[key] = score
     end
     -- A score that cannot be saved does not end the game: the player is told once.
-    if not _G.pcall(saveLuaFile, "highscores.lua", "highscores", true) and not game.saveFailureTold then
+    local saved, failure = _G.pcall(saveLuaFile, "highscores.lua", "highscores", true)
+    if not saved and not game.saveFailureTold then
         game.saveFailureTold = true
-        game.saveFailedNow = true
+        -- The file's name and the system's reason, without the folder.
+        game.saveFailedNow = _G.tostring(failure):match("([^/]*)$")
     end
     playSound("level_won", 1, JINGLE_TRACK)
     setGameOn(false)
@@ -778,6 +780,7 @@ local function drawResult()
         res.drawString("", text(next), cx, cy + 48, "TOP", "HCENTER")
         if game.saveFailedNow then
             hudText(text("SCORE_NOT_SAVED"), cx, cy + 100, "HCENTER")
+            hudText(game.saveFailedNow, cx, cy + 100 + res.getFontHeight(), "HCENTER")
         end
     else
         res.drawString("", text("LEVEL_FAILED"), cx, cy - 60, "TOP", "HCENTER")

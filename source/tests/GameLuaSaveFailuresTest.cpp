@@ -80,8 +80,8 @@ TEST(GameLuaSaveFailures, ASavedTextThatRunsForEverIsStoppedAndKeptAside) {
         const std::string bytes = GameLuaFixture::encrypted(c.text, GameLuaFixture::SAVE_KEY);
         f.user.write("settings.lua", bytes);
         f.host->setTable("t", f.host->loadPersistentFile("settings.lua"));
-        // What ran before the limit stays, as for any text that fails.
-        EXPECT_EQ("1", f.eval("t.a")) << c.name;
+        // Nothing of what ran before the limit stays, as for any text that fails.
+        EXPECT_EQ("nil", f.eval("t.a")) << c.name;
         EXPECT_EQ(bytes, GameLuaFixture::fileBytes(f.user.path("settings.lua.unreadable"))) << c.name;
         // The interpreter runs on unbounded afterwards.
         EXPECT_EQ("600000", f.eval("(function() local n = 0 for i = 1, 600000 do n = n + 1 end return n end)()"))

@@ -52,25 +52,28 @@ TEST(GameLuaSaves, LoadPersistentFileFallsBackAndKeepsWhatItCannotRead) {
         std::string bytes;
         bool present;
         const char* check;
-        bool keptAside;
+        /** Why the file was kept aside; null when it was read. */
+        const char* keptAside;
     } cases[] = {
         {"save key", GameLuaFixture::encrypted("a = 1 b = { c = 'x' }", GameLuaFixture::SAVE_KEY), true,
-         "t.a == 1 and t.b.c == 'x'", false},
-        {"empty key", GameLuaFixture::encrypted("a = 2", GameLuaFixture::EMPTY_KEY), true, "t.a == 2", false},
-        // Runs up to the error: what it read stays.
+         "t.a == 1 and t.b.c == 'x'", nullptr},
+        {"empty key", GameLuaFixture::encrypted("a = 2", GameLuaFixture::EMPTY_KEY), true, "t.a == 2", nullptr},
+        // An unreadable text contributes nothing, not even what it assigned before failing.
         {"text that raises", GameLuaFixture::encrypted("a = 3 local n = nil n.x = 1", GameLuaFixture::SAVE_KEY), true,
-         "t.a == 3", true},
-        {"missing", "", false, "_G.next(t) == nil", false},
-        {"empty", "", true, "_G.next(t) == nil", false},
-        {"plain text", "a = 4", true, "_G.next(t) == nil", true},
-        {"script key", GameLuaFixture::encrypted("a = 5", GameLuaFixture::SCRIPT_KEY), true, "_G.next(t) == nil", true},
-        {"binary chunk", GameLuaFixture::encrypted(binary, GameLuaFixture::SAVE_KEY), true, "_G.next(t) == nil", true},
+         "_G.next(t) == nil", "saved.lua:1: attempt to index local 'n' (a nil value)"},
+        {"missing", "", false, "_G.next(t) == nil", nullptr},
+        {"empty", "", true, "_G.next(t) == nil", nullptr},
+        {"plain text", "a = 4", true, "_G.next(t) == nil", "it does not decrypt with the save key"},
+        {"script key", GameLuaFixture::encrypted("a = 5", GameLuaFixture::SCRIPT_KEY), true, "_G.next(t) == nil",
+         "it does not decrypt with the save key"},
+        {"binary chunk", GameLuaFixture::encrypted(binary, GameLuaFixture::SAVE_KEY), true, "_G.next(t) == nil",
+         "a compiled chunk, not text"},
         // Outside input runs with nothing but the table it fills.
         {"sandbox", GameLuaFixture::encrypted("ok = io == nil and os == nil and require == nil and loadstring == nil "
                                               "and _G == nil and getfenv == nil and setfenv == nil and dofile == nil "
-                                              "and getmetatable == nil",
+                                              "and getmetatable == nil and string == nil",
                                               GameLuaFixture::SAVE_KEY),
-         true, "t.ok == true", false},
+         true, "t.ok == true", nullptr},
     };
     for (const Case& c : cases) {
         GameLuaFixture f;
@@ -82,7 +85,9 @@ TEST(GameLuaSaves, LoadPersistentFileFallsBackAndKeepsWhatItCannotRead) {
         const std::string copy = f.user.path("saved.lua.unreadable");
         if (c.keptAside) {
             EXPECT_EQ(c.bytes, GameLuaFixture::fileBytes(copy)) << c.name;
-            EXPECT_EQ(std::vector<std::string>{"Unreadable saved table saved.lua kept as saved.lua.unreadable\n"}, r.lines)
+            EXPECT_EQ(std::vector<std::string>{"Unreadable saved table saved.lua kept as saved.lua.unreadable: " +
+                                               std::string(c.keptAside) + "\n"},
+                      r.lines)
                 << c.name;
         } else {
             EXPECT_FALSE(std::filesystem::exists(copy)) << c.name;
@@ -124,7 +129,11 @@ TEST(GameLuaSaves, DestructionReportsAFailedSaveAndFinishes) {
     GameLuaFixture f;
     io::AppDataOutputStream::setRootPath(f.user.path("missing").c_str());
     const GameLuaFixture::Reported r = f.report([&] { f.host.reset(); });
-    EXPECT_EQ(0u, r.out.find("EXCEPTION: Failed to open ")) << r.out;
+    // One line on stderr with the file and the reason, nothing on standard output.
+    EXPECT_EQ(std::vector<std::string>{"Failed to open " + f.user.path("missing/settings.lua") +
+                                       " for writing: No such file or directory\n"},
+              r.lines);
+    EXPECT_EQ("", r.out);
     EXPECT_EQ(nullptr, f.host.get());
 }
 

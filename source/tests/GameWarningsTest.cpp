@@ -47,7 +47,18 @@ TEST(GameWarnings, EachProblemShowsItsLine) {
          [](GameLuaFixture& f) {
              f.user.write("saved.lua", "a = 4");
              f.host->loadPersistentFile("saved.lua");
-             return std::string("Unreadable saved table saved.lua kept as saved.lua.unreadable\n");
+             return std::string("Unreadable saved table saved.lua kept as saved.lua.unreadable: "
+                                "it does not decrypt with the save key\n");
+         },
+         false},
+        {"failed save",
+         [](GameLuaFixture& f) {
+             std::filesystem::create_directories(f.user.path("settings.lua"));
+             try {
+                 f.run("saveLuaFile('settings.lua', 'settings', true)");
+             } catch (const lang::Exception&) {
+             }
+             return "Failed to open " + f.user.path("settings.lua") + " for writing: Is a directory\n";
          },
          false},
         {"save",

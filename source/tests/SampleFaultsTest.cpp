@@ -75,7 +75,8 @@ TEST_F(SampleFaults, ABestScoreThatCannotBeSavedIsToldOnceAndPlayGoesOn) {
     world->start();
     ASSERT_TRUE(playUntil("aim", 1));
     win();
-    EXPECT_EQ("true", eval("game.saveFailedNow"));
+    // The note names the file and the system's reason.
+    EXPECT_EQ("highscores.lua for writing: Is a directory", eval("game.saveFailedNow"));
     EXPECT_EQ("The best score could not be saved.", eval("res.getString('TEXTS_BASIC', 'SCORE_NOT_SAVED')"));
     clickOn();
     ASSERT_EQ("aim", eval("game.state"));

@@ -231,7 +231,7 @@ TEST(FileStreamTest, OutputReplacesTheFileWhenDone) {
         EXPECT_EQ("new bytes", TempFolder::read(file));
         EXPECT_EQ(1, filesIn(folder));
         out.close();
-        EXPECT_EQ("Failed to write 4 bytes to " + file, thrownMessage([&] { out.write("more", 4); }));
+        EXPECT_EQ("Failed to write 4 bytes to " + file + ": Bad file descriptor", thrownMessage([&] { out.write("more", 4); }));
     }
     EXPECT_EQ("new bytes", TempFolder::read(file));
     EXPECT_EQ(1, filesIn(folder));
@@ -258,7 +258,7 @@ TEST(FileStreamTest, NegativeWriteSizeFailsTheSave) {
     {
         io::FileOutputStream out(file.c_str());
         out.write("new", 3);
-        EXPECT_EQ("Failed to write -1 bytes to " + file, thrownMessage([&] { out.write("x", -1); }));
+        EXPECT_EQ("Failed to write -1 bytes to " + file + ": Invalid argument", thrownMessage([&] { out.write("x", -1); }));
     }
     EXPECT_EQ("old", TempFolder::read(file));
     EXPECT_EQ(1, filesIn(folder));
@@ -306,7 +306,7 @@ TEST(FileStreamTest, OutputFollowsLinksAndNeverReplacesThem) {
                 EXPECT_EQ("(nothing thrown)", thrown);
                 EXPECT_EQ(c.saved, TempFolder::read(c.pointsTo));
             } else {
-                EXPECT_EQ("Failed to save " + link, thrown);
+                EXPECT_EQ("Failed to save " + link + ": No such file or directory", thrown);
                 EXPECT_FALSE(std::filesystem::exists(c.pointsTo));
             }
         }
@@ -356,9 +356,9 @@ TEST(FileStreamTest, OutputKeepsTheOldFileAfterAFailedWrite) {
         io::FileOutputStream out(file.c_str());
         out.write("start", 5);
         const std::string big(1000, 'b');
-        if (thrownMessage([&] { out.write(big.data(), 1000); }) != "Failed to write 1000 bytes to " + file)
+        if (thrownMessage([&] { out.write(big.data(), 1000); }) != "Failed to write 1000 bytes to " + file + ": File too large")
             return 2;
-        if (thrownMessage([&] { out.close(); }) != "Failed to save " + file)
+        if (thrownMessage([&] { out.close(); }) != "Failed to save " + file + ": File too large")
             return 3;
         return 0;
     });
@@ -411,15 +411,16 @@ TEST(FileStreamTest, CloseReportsASaveThatCannotBeCompleted) {
     struct Case {
         const char* name;
         const char* oldFile; // where the old bytes are once the save is spoiled
+        const char* reason;
         std::function<void(io::OutputStream&, const std::string& target)> spoil;
     } cases[] = {
         // The target turns into a non-empty folder, which the rename cannot replace.
-        {"folder", "/inside", [](io::OutputStream&, const std::string& target) {
+        {"folder", "/inside", "Is a directory", [](io::OutputStream&, const std::string& target) {
              std::filesystem::remove(target);
              std::filesystem::create_directory(target);
              std::ofstream(target + "/inside") << "old bytes";
          }},
-        {"failed-write", "", [](io::OutputStream& out, const std::string&) { thrownMessage([&] { out.write("x", -1); }); }},
+        {"failed-write", "", "Invalid argument", [](io::OutputStream& out, const std::string&) { thrownMessage([&] { out.write("x", -1); }); }},
     };
     for (const Case& c : cases) {
         const auto expectFailedSave = [&](auto& out, const std::string& target) {
@@ -427,7 +428,7 @@ TEST(FileStreamTest, CloseReportsASaveThatCannotBeCompleted) {
             out.write("new", 3);
             c.spoil(out, target);
             const int before = filesIn(folder);
-            EXPECT_EQ("Failed to save " + target, thrownMessage([&] { out.close(); }));
+            EXPECT_EQ("Failed to save " + target + ": " + c.reason, thrownMessage([&] { out.close(); }));
             EXPECT_EQ(before - 1, filesIn(folder)) << "the temporary file is removed";
             EXPECT_EQ("(nothing thrown)", thrownMessage([&] { out.close(); }));
             EXPECT_EQ("old bytes", TempFolder::read(target + c.oldFile));
@@ -442,7 +443,7 @@ TEST(FileStreamTest, CloseReportsASaveThatCannotBeCompleted) {
 }
 
 TEST(FileStreamTest, OutputToDevicesIsInPlace) {
-    EXPECT_EQ("Failed to write 10 bytes to /dev/full", thrownMessage([] {
+    EXPECT_EQ("Failed to write 10 bytes to /dev/full: No space left on device", thrownMessage([] {
         io::FileOutputStream out("/dev/full");
         out.write("0123456789", 10);
     }));
@@ -462,7 +463,7 @@ TEST(FileStreamTest, OutputOpenFailure) {
         io::FileOutputStream out(name.c_str());
         FAIL();
     } catch (const io::FileNotFoundException& e) {
-        EXPECT_EQ("Failed to open " + name + " for writing", e.getMessage().format().c_str());
+        EXPECT_EQ("Failed to open " + name + " for writing: No such file or directory", e.getMessage().format().c_str());
     }
 }
 
@@ -528,12 +529,12 @@ TEST(AppDataStreamTest, Failures) {
     } catch (const io::FileNotFoundException&) {
         FAIL() << "a plain IOException is expected";
     } catch (const io::IOException& e) {
-        EXPECT_EQ("Failed to open " + full + " for writing", e.getMessage().format().c_str());
+        EXPECT_EQ("Failed to open " + full + " for writing: No such file or directory", e.getMessage().format().c_str());
     }
     EXPECT_FALSE(std::filesystem::exists(root));
 
     io::AppDataOutputStream::setRootPath("/dev");
-    EXPECT_EQ("Failed to write 10 bytes to /dev/full", thrownMessage([] {
+    EXPECT_EQ("Failed to write 10 bytes to /dev/full: No space left on device", thrownMessage([] {
         io::AppDataOutputStream out("full");
         out.write("0123456789", 10);
     }));
@@ -552,4 +553,33 @@ TEST(AppDataStreamTest, OutputKeepsTheOldFileWhenUnwinding) {
     }
     EXPECT_EQ("old", TempFolder::read(folder.path("settings.lua")));
     EXPECT_EQ(1, filesIn(folder));
+}
+
+// Saves are regular files: a pipe with no writer, a device or a folder is refused at
+// once, never waited on, and a pipe with no reader is never written.
+TEST(AppDataStreamTest, OnlyRegularFilesAreReadAndNoPipeIsWaitedOn) {
+    RootsReset reset;
+    TempFolder folder;
+    io::AppDataInputStream::setRootPath(folder.path().c_str());
+    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    ASSERT_EQ(0, mkfifo(folder.path("pipe").c_str(), 0600));
+    ASSERT_EQ(0, symlink("pipe", folder.path("to-pipe").c_str()));
+    ASSERT_EQ(0, symlink("/dev/zero", folder.path("to-device").c_str()));
+    std::filesystem::create_directory(folder.path("folder"));
+    folder.write("file", "bytes");
+    ASSERT_EQ(0, symlink("file", folder.path("to-file").c_str()));
+    for (const char* name : {"pipe", "to-pipe", "to-device", "folder"}) {
+        EXPECT_TRUE(io::AppDataInputStream::exists(name)) << name;
+        EXPECT_EQ("Failed to open " + folder.path(name) + ": not a regular file",
+                  thrownMessage([&] { io::AppDataInputStream in(name); }));
+    }
+    io::AppDataInputStream linked("to-file");
+    EXPECT_EQ(5, linked.available());
+    EXPECT_FALSE(io::AppDataInputStream::exists("missing"));
+    EXPECT_EQ("Failed to open " + folder.path("pipe") + " for writing: No such device or address",
+              thrownMessage([] { io::AppDataOutputStream out("pipe"); }));
+    // Moved aside, never over another file.
+    EXPECT_FALSE(io::AppDataOutputStream::rename("file", "folder"));
+    EXPECT_TRUE(io::AppDataOutputStream::rename("file", "moved"));
+    EXPECT_EQ("bytes", TempFolder::read(folder.path("moved")));
 }

@@ -8,14 +8,14 @@
 #include <stdexcept>
 #include <string>
 
-/** A fresh folder under the working folder, removed with everything in it. */
+/** A fresh folder under the working folder (or parent), removed with everything in it. */
 class TempFolder {
 public:
-    TempFolder() {
-        char name[] = "tmp-XXXXXX";
-        if (!mkdtemp(name))
+    explicit TempFolder(const std::string& parent = ".") {
+        std::string name = parent + "/tmp-XXXXXX";
+        if (!mkdtemp(&name[0]))
             throw std::runtime_error("mkdtemp failed");
-        m_path = std::filesystem::absolute(name).string();
+        m_path = std::filesystem::absolute(name).lexically_normal().string();
     }
     ~TempFolder() { std::filesystem::remove_all(m_path); }
 

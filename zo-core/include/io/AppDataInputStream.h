@@ -15,9 +15,14 @@ public:
     static void setRootPath(const lang::String& path);
     static const lang::String& rootPath() { return m_rootPath; }
 
+    /** Whether anything is at the name under the root folder (a link is followed). */
+    static bool exists(const lang::String& name);
+
     /**
-     * Opens the name under the root folder.
-     * @exception IOException "Failed to open {0}" naming the full path, shortened to 128 characters.
+     * Opens the name under the root folder: only a regular file (a link is
+     * followed to one), so that a pipe or device never holds the caller.
+     * @exception IOException "Failed to open {0}" naming the full path, shortened to 128 characters,
+     * followed by ": not a regular file" for anything else.
      */
     explicit AppDataInputStream(const lang::String& name);
     ~AppDataInputStream();

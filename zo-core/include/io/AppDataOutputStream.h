@@ -17,6 +17,11 @@ public:
     /** The folder of later streams; "" (the start value) uses names unchanged. */
     static void setRootPath(const lang::String& path);
     static const lang::String& rootPath() { return m_rootPath; }
+    /**
+     * Renames the file name under the root to newName there, without reading
+     * or copying it; false, nothing moved, when newName is taken or the rename fails.
+     */
+    static bool rename(const lang::String& name, const lang::String& newName);
 
     /** @exception IOException "Failed to open {0} for writing" naming the full path. */
     explicit AppDataOutputStream(const lang::String& name);

@@ -193,17 +193,23 @@ gl-1.5)
   ! grep -q '^alert' "$work/out" || fail "an alert although a renderer worked"
   grep -qx 'frame 5 frame' "$work/out" || fail "no frames"
   ;;
-folder-file)
-  mkdir -p "$(dirname "$folder")"
-  echo x >"$folder"
-  start_probe -windowed -answer-alerts
+folder-file | home-file)
+  # A file in the way, the save folder itself or the data home: said once, naming it, then play goes on.
+  in_the_way=$folder
+  if [[ $case_name == home-file ]]; then
+    export XDG_DATA_HOME=$work/data-home
+    in_the_way=$XDG_DATA_HOME
+    folder="$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version"
+  fi
+  mkdir -p "$(dirname "$in_the_way")"
+  echo x >"$in_the_way"
+  start_probe -windowed -answer-alerts -quit-frame 5
   finish wait
-  expect_eq "$status" 1 "exit status"
-  expect_eq "$(grep '^alert' "$work/out" | head -n 1)" \
-    "alert Error: Cannot create directory!|Error: Cannot create directory. Remove or rename file: \"$folder\"" \
-    "first dialog"
-  expect_eq "$(grep '^alert' "$work/out" | sed -n 2p)" "alert Error while initializing|$folder" "second dialog"
-  grep -qx "mkdirs(): last component not a directory: $folder" "$work/out" || fail "no mkdirs line"
+  expect_eq "$status" 0 "exit status"
+  expect_eq "$(grep '^alert' "$work/out")" \
+    "alert Saving is off|Cannot create the folder for saved games \"$folder\": \"$in_the_way\" is a file, not a folder. The game plays without saving." \
+    "the one dialog"
+  grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
 folder-readonly)
   # Nothing in the way, the folder just cannot be made: said once with the cause, then play goes on.

@@ -1,15 +1,20 @@
 // libFuzzer target for saved tables. The first byte picks the property:
 //  even: the rest is text given to read on a fresh table, which either fills it or
-//        throws LuaException, and the interpreter stays usable;
+//        throws LuaException, and the interpreter stays usable; the game's own reader
+//        (SavedTableReader) either fills a table or leaves it untouched, within its
+//        memory cap and instruction limit;
 //  odd:  the rest decodes into a table with keys and values of every kind, which
-//        survives write then read, up to what a save keeps (see savedTableDifference).
-// Scripts are bounded by an instruction-count hook and an allocation cap.
+//        survives write then read, up to what a save keeps (see savedTableDifference),
+//        through read and through the game's reader (which refuses only numbers that
+//        are not finite).
+// Scripts run by read are bounded by an instruction-count hook and an allocation cap.
 #include "../SavedTableCases.h"
 #include "LuaFuzzLimits.h"
 
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
+#include <lua/SavedTableReader.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -52,6 +57,32 @@ void readBytes(lua::LuaState& state, const std::string& text) {
         readText(t, text);
     } catch (const lua::LuaException&) {
     }
+    lua::LuaTable data(&state);
+    data.setNumber("kept", 1.0f);
+    lua::SavedTableReader reader;
+    const bool read = reader.read(text.data(), text.size(), "fuzzed", data);
+    if (reader.peakMemory() > lua::SavedTableReader::MAX_MEMORY)
+        fail("the reader passed its memory cap", text);
+    if (!read && (data.getNumber("kept") != 1.0f || data.size() != 1 || reader.failure().length() == 0))
+        fail("a text the reader refused changed the table", text);
+}
+
+/** The game's reader gives the table read gives, unless it holds a number that is not finite. */
+void readAsData(lua::LuaState& state, const std::string& text, const lua::LuaTable& original) {
+    lua::LuaTable loaded(&state);
+    lua::SavedTableReader reader;
+    if (!reader.read(text.data(), text.size(), "written", loaded)) {
+        if (reader.failure().indexOf("not finite") < 0)
+            fail("the reader refused a written table: " + std::string(reader.failure().c_str()), text);
+        return;
+    }
+    lua_State* L = state.lua();
+    state.pushTable(original);
+    state.pushTable(loaded);
+    std::string difference = savedTableDifference(L, 1, 2);
+    lua_settop(L, 0);
+    if (!difference.empty())
+        fail("through the reader: " + difference, text);
 }
 
 int noFunction(lua_State*) {
@@ -149,6 +180,7 @@ void roundTrip(lua::LuaState& state, FuzzedDataProvider& in) {
     lua_settop(L, 0);
     if (!difference.empty())
         fail(difference, text);
+    readAsData(state, text, original);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <io/AppDataInputStream.h>
 #include <io/PathName.h>
 
+#include <sys/stat.h>
+
 namespace io {
 
 lang::String AppDataInputStream::m_rootPath;
@@ -11,8 +13,13 @@ void AppDataInputStream::setRootPath(const lang::String& path) {
     m_rootPath = path;
 }
 
+bool AppDataInputStream::exists(const lang::String& name) {
+    struct stat st;
+    return stat(PathName(m_rootPath, name).toString().c_str(), &st) == 0;
+}
+
 AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullptr), m_name(PathName(m_rootPath, name).toString()) {
-    m_file = StdioFile::openForReading(m_name, m_name, m_buffer);
+    m_file = StdioFile::openRegularForReading(m_name, m_name, m_buffer);
 }
 
 AppDataInputStream::~AppDataInputStream() {

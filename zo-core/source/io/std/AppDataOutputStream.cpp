@@ -1,5 +1,11 @@
 #include "SafeFileWriter.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+
 #include <io/AppDataOutputStream.h>
 #include <io/IOException.h>
 #include <io/PathName.h>
@@ -12,10 +18,16 @@ void AppDataOutputStream::setRootPath(const lang::String& path) {
     m_rootPath = path;
 }
 
+bool AppDataOutputStream::rename(const lang::String& name, const lang::String& newName) {
+    const lang::String from = PathName(m_rootPath, name).toString();
+    const lang::String to = PathName(m_rootPath, newName).toString();
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_file(nullptr), m_name(PathName(m_rootPath, name).toString()) {
     m_file = SafeFileWriter::create(m_name);
     if (!m_file)
-        lang::throwError(IOException(lang::Format("Failed to open {0} for writing", m_name)));
+        lang::throwError(IOException(lang::Format("Failed to open {0} for writing: {1}", m_name, std::strerror(errno))));
 }
 
 AppDataOutputStream::~AppDataOutputStream() {

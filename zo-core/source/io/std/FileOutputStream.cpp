@@ -1,5 +1,8 @@
 #include "SafeFileWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <io/FileNotFoundException.h>
 #include <io/FileOutputStream.h>
 
@@ -7,7 +10,7 @@ namespace io {
 
 FileOutputStream::FileOutputStream(const lang::String& name) : m_file(SafeFileWriter::create(name)), m_name(name) {
     if (!m_file)
-        lang::throwError(FileNotFoundException(lang::Format("Failed to open {0} for writing", name)));
+        lang::throwError(FileNotFoundException(lang::Format("Failed to open {0} for writing: {1}", name, std::strerror(errno))));
 }
 
 FileOutputStream::~FileOutputStream() {

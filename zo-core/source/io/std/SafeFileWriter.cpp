@@ -34,8 +34,10 @@ lang::String resolveLink(const lang::String& target) {
         std::free(real);
         return path;
     }
-    if (stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode))
-        lang::throwError(IOException(lang::Format("Failed to save {0}", target)));
+    const int unresolved = errno;
+    const int error = stat(target.c_str(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? unresolved : 0;
+    if (error)
+        lang::throwError(IOException(lang::Format("Failed to save {0}: {1}", target, std::strerror(error))));
     return target;
 }
 
@@ -71,6 +73,20 @@ void removeLeftovers(const lang::String& path) {
     closedir(dir);
 }
 
+// A stdio file over the descriptor; on failure the descriptor is closed and the
+// file at temp (when given) removed, errno telling why.
+FILE* openedForWriting(int fd, const lang::String& temp) {
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        if (temp.length() != 0)
+            unlink(temp.c_str());
+        errno = error;
+    }
+    return file;
+}
+
 // The temporary name holds the target's name, so that searches excluding
 // the target by name exclude it too. Names are unique within the process;
 // O_EXCL steps over leftovers of an earlier process with the same id.
@@ -86,14 +102,22 @@ FILE* createTemporary(const lang::String& path, lang::String* temp) {
             continue;
         if (fd < 0)
             return nullptr;
-        FILE* file = fdopen(fd, "wb");
-        if (!file) {
-            close(fd);
-            unlink(temp->c_str());
-        }
-        return file;
+        return openedForWriting(fd, *temp);
     }
     return nullptr;
+}
+
+// A pipe with no reader must not hold the writer: it is refused (ENXIO) instead.
+FILE* openInPlace(const lang::String& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        errno = error;
+        return nullptr;
+    }
+    return openedForWriting(fd, lang::String());
 }
 
 } // namespace
@@ -103,7 +127,7 @@ SafeFileWriter* SafeFileWriter::create(const lang::String& target) {
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        FILE* file = std::fopen(path.c_str(), "wb");
+        FILE* file = openInPlace(path);
         return file ? new SafeFileWriter(file, path, lang::String()) : nullptr;
     }
     removeLeftovers(path);
@@ -116,7 +140,7 @@ SafeFileWriter* SafeFileWriter::create(const lang::String& target) {
 }
 
 SafeFileWriter::SafeFileWriter(FILE* file, const lang::String& target, const lang::String& temp) :
-    m_file(file), m_target(target), m_temp(temp), m_failed(false), m_uncaught(std::uncaught_exceptions()) {}
+    m_file(file), m_target(target), m_temp(temp), m_failed(false), m_error(0), m_uncaught(std::uncaught_exceptions()) {}
 
 SafeFileWriter::~SafeFileWriter() {
     if (!m_file)
@@ -133,7 +157,7 @@ void SafeFileWriter::close(const lang::String& name) {
     if (m_failed)
         discard();
     if (m_failed || !commit())
-        lang::throwError(IOException(lang::Format("Failed to save {0}", name)));
+        lang::throwError(IOException(lang::Format("Failed to save {0}: {1}", name, std::strerror(m_error))));
 }
 
 // The data reaches the disk before the rename, so after a crash the target
@@ -142,13 +166,19 @@ bool SafeFileWriter::commit() {
     FILE* file = m_file;
     m_file = nullptr;
     if (m_temp.length() == 0)
-        return std::fclose(file) == 0;
-    const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (synced && closed && std::rename(m_temp.c_str(), m_target.c_str()) == 0)
+        return kept(std::fclose(file) == 0);
+    const bool synced = kept(std::fflush(file) == 0 && fsync(fileno(file)) == 0);
+    const bool closed = kept(std::fclose(file) == 0);
+    if (synced && closed && kept(std::rename(m_temp.c_str(), m_target.c_str()) == 0))
         return true;
     unlink(m_temp.c_str());
     return false;
+}
+
+bool SafeFileWriter::kept(bool done) {
+    if (!done && m_error == 0)
+        m_error = errno;
+    return done;
 }
 
 void SafeFileWriter::discard() {
@@ -162,7 +192,8 @@ void SafeFileWriter::write(const void* data, int size, const lang::String& name)
     const bool written = m_file && size >= 0 && (size == 0 || std::fwrite(data, 1, size, m_file) == static_cast<size_t>(size)) && std::fflush(m_file) == 0;
     if (!written) {
         m_failed = true;
-        lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));
+        m_error = !m_file ? EBADF : size < 0 ? EINVAL : errno;
+        lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}: {2}", name, size, std::strerror(m_error))));
     }
 }
 

@@ -20,9 +20,10 @@ namespace io {
 class SafeFileWriter {
 public:
     /**
-     * Null when the file cannot be created (a missing folder, no permission).
-     * @exception IOException "Failed to save {0}" naming target, a link that
-     * cannot be resolved (dangling, or into a closed descriptor).
+     * Null, errno telling why, when the file cannot be created (a missing
+     * folder, no permission, a pipe with no reader).
+     * @exception IOException "Failed to save {0}: {1}" naming target and the
+     * reason, a link that cannot be resolved (dangling, or into a closed descriptor).
      */
     static SafeFileWriter* create(const lang::String& target);
 
@@ -35,14 +36,14 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    /** @exception IOException "Failed to write {1} bytes to {0}" naming name, also once closed. */
+    /** @exception IOException "Failed to write {1} bytes to {0}: {2}" naming name and the system's reason, also once closed. */
     void write(const void* data, int size, const lang::String& name);
 
     /**
      * Replaces the target with the bytes written; after a failed write, or
      * when flushing, syncing or renaming fails, the old target stays and the
      * temporary file is removed. Later calls do nothing.
-     * @exception IOException "Failed to save {0}" naming name.
+     * @exception IOException "Failed to save {0}: {1}" naming name and the system's reason.
      */
     void close(const lang::String& name);
 
@@ -51,10 +52,13 @@ private:
     lang::String m_target;
     lang::String m_temp;
     bool m_failed;
+    int m_error; // errno of the first step that failed
     int m_uncaught;
 
     SafeFileWriter(FILE* file, const lang::String& target, const lang::String& temp);
     bool commit();
+    /** done, keeping errno as the reason when it is the first failure. */
+    bool kept(bool done);
     void discard();
 };
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,15 @@ lang::String shortened(const lang::String& name) {
     return lang::String("... ") + lang::String().assign(name, name.length() - TAIL, TAIL);
 }
 
+// A regular file gets its stdio buffer, of the size stdio would pick from the
+// same figures; without memory stdio allocates its own.
+void giveBuffer(FILE* file, const struct stat& st, StdioFile::Buffer& buffer) {
+    const size_t size = st.st_blksize > 0 && st.st_blksize < BUFSIZ ? st.st_blksize : BUFSIZ;
+    buffer.reset(new (std::nothrow) char[size]);
+    if (buffer)
+        std::setvbuf(file, buffer.get(), _IOFBF, size);
+}
+
 } // namespace
 
 FILE* StdioFile::openForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
@@ -32,15 +42,30 @@ FILE* StdioFile::openForReading(const lang::String& path, const lang::String& sh
             std::fclose(file);
             file = nullptr;
         } else if (S_ISREG(st.st_mode)) {
-            // The size stdio would pick from the same figures; without memory stdio allocates its own.
-            const size_t size = st.st_blksize > 0 && st.st_blksize < BUFSIZ ? st.st_blksize : BUFSIZ;
-            buffer.reset(new (std::nothrow) char[size]);
-            if (buffer)
-                std::setvbuf(file, buffer.get(), _IOFBF, size);
+            giveBuffer(file, st, buffer);
         }
     }
     if (!file)
         lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
+    return file;
+}
+
+FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
+    // Without O_NONBLOCK opening a pipe waits for a writer, for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        lang::throwError(IOException(lang::Format("Failed to open {0}: not a regular file", shortened(shownName))));
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
+    }
+    giveBuffer(file, st, buffer);
     return file;
 }
 

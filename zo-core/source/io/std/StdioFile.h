@@ -23,6 +23,15 @@ public:
     static FILE* openForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer);
 
     /**
+     * Opens path with mode "rb" only when it is a regular file (a link is
+     * followed to one), without ever waiting: a pipe with no writer or a
+     * device is refused, not opened.
+     * @exception IOException "Failed to open {0}" as above, with ": not a
+     * regular file" for anything else.
+     */
+    static FILE* openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer);
+
+    /**
      * Moves a file that has not been read yet to offset from its start,
      * straight on its descriptor: stdio would first read from the block boundary.
      */

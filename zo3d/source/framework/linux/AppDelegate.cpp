@@ -78,6 +78,18 @@ lang::String removeLastPathComponent(const lang::String& path) {
     return head;
 }
 
+namespace {
+
+// The nearest existing component of path, which mkdirs found to be no folder.
+lang::String fileInTheWay(const lang::String& path) {
+    lang::String p = path;
+    for (struct stat st; p.length() > 1 && stat(p.c_str(), &st) != 0; p = removeLastPathComponent(p)) {
+    }
+    return p;
+}
+
+} // namespace
+
 int mkdirs(const lang::String& path) {
     std::vector<lang::String> missing;
     for (lang::String p = path; p.length() > 1; p = removeLastPathComponent(p)) {
@@ -194,20 +206,18 @@ void AppDelegate::setDataRoots() {
     if (m_config.publisher.length() > 0 && m_config.product.length() > 0) {
         root = sys::userDataFolder() + "/" + m_config.publisher + "/" + m_config.product;
         const int made = mkdirs(root);
-        if (made == 3) {
-            // Nothing in the way, the folder just cannot be made (read-only, no permission, disk full):
+        if (made != 0) {
+            // The folder cannot be made (read-only, no permission, disk full, a file in the way):
             // the game plays on without saving, and says why once.
+            const lang::String cause = made == 3 ? lang::String(std::strerror(errno))
+                                                 : "\"" + fileInTheWay(root) + "\" is a file, not a folder";
             const lang::String reason =
                 lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
-                             root, std::strerror(errno))
+                             root, cause)
                     .format();
             lang::Debug::warning("%s\n", reason.c_str());
             m_ws.messageBox("Saving is off", reason, OK_BUTTON);
             m_os->setSavingOff(reason);
-        } else if (made != 0) {
-            m_ws.messageBox("Error: Cannot create directory!",
-                            "Error: Cannot create directory. Remove or rename file: \"" + root + "\"", OK_BUTTON);
-            throw lang::Exception(lang::Format("{0}", root));
         }
     }
     io::AppDataInputStream::setRootPath(root);

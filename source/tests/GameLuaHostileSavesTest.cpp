@@ -1,0 +1,197 @@
+// Saved files that attack the game, failed saves said on stderr, and two games over one
+// best-score file: each as the game's own loading and saving path meets it.
+#include "support/GameLuaFixture.h"
+
+#include <io/AppDataOutputStream.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+/** The host gone, the files made in place of its settings, then a new host reading them at start. */
+void restartOver(GameLuaFixture& f, const std::function<void()>& makeFiles) {
+    f.host.reset();
+    std::filesystem::remove(f.user.path("settings.lua"));
+    makeFiles();
+    f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+}
+
+long peakKilobytes() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
+    const std::string kept = "Unreadable saved table settings.lua kept as settings.lua.unreadable: ";
+    const struct {
+        const char* name;
+        std::function<void(GameLuaFixture&)> make; // writes settings.lua
+        std::string line;                          // what stderr says, after the user folder's path where it is named
+        bool moved;                                // the file itself is set aside, not copied
+    } cases[] = {
+        {"pattern bomb", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "x = (\"a\"):rep(40):find((\"a*\"):rep(40) .. \"b\")"); },
+         kept + "settings.lua:1: attempt to index a string value", false},
+        {"repeat bomb", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 x = (\"x\"):rep(1e9)"); },
+         kept + "settings.lua:1: attempt to index a string value", false},
+        {"doubling", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 x = 'xxxxxxxx' for i = 1, 40 do x = x .. x end"); },
+         kept + "not enough memory", false},
+        {"endless loop", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 while true do end"); },
+         kept + "instruction limit reached", false},
+        {"key fill", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 local t = ... for i = 1, 1e9 do t['k' .. i] = i end"); },
+         kept + "not enough memory", false},
+        {"not a number", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = 0/0"); },
+         kept + "it holds a number that is not finite", false},
+        {"infinite", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = -1/0"); },
+         kept + "it holds a number that is not finite", false},
+        {"huge", [](GameLuaFixture& f) { f.user.write("settings.lua", std::string((1 << 20) + 16, ' ')); },
+         kept + "1048592 bytes, more than a saved table holds", true},
+        {"sparse gigabyte", [](GameLuaFixture& f) { ASSERT_EQ(0, truncate(f.user.write("settings.lua", "").c_str(), 1L << 30)); },
+         kept + "1073741824 bytes, more than a saved table holds", true},
+        {"pipe", [](GameLuaFixture& f) { ASSERT_EQ(0, mkfifo(f.user.path("settings.lua").c_str(), 0600)); },
+         "Saved table settings.lua not read: Failed to open USER/settings.lua: not a regular file", false},
+        {"link to a pipe", [](GameLuaFixture& f) {
+             ASSERT_EQ(0, mkfifo(f.user.path("pipe").c_str(), 0600));
+             ASSERT_EQ(0, symlink("pipe", f.user.path("settings.lua").c_str()));
+         },
+         "Saved table settings.lua not read: Failed to open USER/settings.lua: not a regular file", false},
+        {"folder", [](GameLuaFixture& f) { std::filesystem::create_directory(f.user.path("settings.lua")); },
+         "Saved table settings.lua not read: Failed to open USER/settings.lua: not a regular file", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLuaFixture f;
+        struct stat before = {};
+        const long peak = peakKilobytes();
+        const GameLuaFixture::Reported r = f.report([&] {
+            restartOver(f, [&] {
+                c.make(f);
+                stat(f.user.path("settings.lua").c_str(), &before);
+            });
+        });
+        // The game's own memory grows by a few megabytes at most, far from what the text asks for.
+        EXPECT_LT(peakKilobytes() - peak, 128 * 1024);
+        EXPECT_EQ("true", f.eval("_G.next(settings) == nil"));
+        std::string line = c.line;
+        const size_t user = line.find("USER");
+        if (user != std::string::npos)
+            line.replace(user, 4, f.user.path());
+        EXPECT_EQ(std::vector<std::string>{line + "\n"}, r.lines);
+        EXPECT_EQ("", r.out);
+        struct stat aside = {};
+        if (c.moved) {
+            ASSERT_EQ(0, stat(f.user.path("settings.lua.unreadable").c_str(), &aside));
+            EXPECT_EQ(before.st_ino, aside.st_ino) << "renamed, not copied";
+            EXPECT_FALSE(std::filesystem::exists(f.user.path("settings.lua")));
+        }
+    }
+}
+
+// A full disk, a folder in the way, a dangling link, a folder no file can be made in.
+TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt) {
+    const struct {
+        const char* name;
+        std::function<std::string(GameLuaFixture&)> spoil; // returns the line
+    } cases[] = {
+        {"full disk", [](GameLuaFixture& f) {
+             symlink("/dev/full", f.user.path("settings.lua").c_str());
+             return "Failed to write 16 bytes to " + f.user.path("settings.lua") + ": No space left on device";
+         }},
+        {"folder in the way", [](GameLuaFixture& f) {
+             std::filesystem::create_directory(f.user.path("settings.lua"));
+             return "Failed to open " + f.user.path("settings.lua") + " for writing: Is a directory";
+         }},
+        {"dangling link", [](GameLuaFixture& f) {
+             symlink("gone/settings.lua", f.user.path("settings.lua").c_str());
+             return "Failed to save " + f.user.path("settings.lua") + ": No such file or directory";
+         }},
+        {"read-only folder", [](GameLuaFixture&) {
+             io::AppDataOutputStream::setRootPath("/sys");
+             return std::string("Failed to open /sys/settings.lua for writing: Permission denied");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLuaFixture f;
+        f.run("settings = {}");
+        const std::string line = c.spoil(f);
+        const GameLuaFixture::Reported r = f.report([&] { f.host.reset(); });
+        io::AppDataOutputStream::setRootPath(f.user.path().c_str());
+        EXPECT_EQ(std::vector<std::string>{line + "\n"}, r.lines);
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(std::vector<std::string>{"Error!|" + line}, f.alerts);
+    }
+}
+
+// Game A holds the lock and saves a higher score meanwhile; game B's save, started then,
+// must wait, read A's score and keep it.
+TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
+    GameLuaFixture f;
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        close(ready[0]);
+        // The lock every game takes, as another program would take it.
+        const int lock = open(f.user.path("highscores.lua.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        const bool told = flock(lock, LOCK_EX) == 0 && write(ready[1], "1", 1) == 1;
+        usleep(300000);
+        // B's save has not landed while A holds the lock.
+        const bool waited = !std::filesystem::exists(f.user.path("highscores.lua"));
+        f.writeSaved("highscores.lua", "Level1 = 5380");
+        _exit(told && waited ? 0 : 1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    close(ready[0]);
+    f.run("highscores.Level1 = 5320 saveLuaFile('highscores.lua', 'highscores', true)");
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "B saved while A held the lock";
+    f.host->setTable("t", f.host->loadPersistentFile("highscores.lua"));
+    EXPECT_EQ("5380", f.eval("t.Level1"));
+}
+
+// Told once, as a failed save is: the same damaged file at the next start says nothing more.
+TEST(GameLuaHostileSaves, DamagedBestScoresAreToldOnce) {
+    GameLuaFixture f;
+    restartOver(f, [&] { f.writeSaved("highscores.lua", "Level1 = 0/0"); });
+    EXPECT_EQ(std::vector<std::string>{"Best scores not read|The best scores in highscores.lua could not be read (it "
+                                       "holds a number that is not finite); it is kept as highscores.lua.unreadable in " +
+                                       f.user.path() + "."},
+              f.alerts);
+    EXPECT_EQ("nil", f.eval("highscores.Level1"));
+    restartOver(f, [] {});
+    EXPECT_EQ(1u, f.alerts.size());
+}
+
+// A pipe as the best scores at a win: the save fails at once with its reason, never waits.
+TEST(GameLuaHostileSaves, APipeAsTheBestScoresFailsTheSaveWithoutWaiting) {
+    GameLuaFixture f;
+    ASSERT_EQ(0, mkfifo(f.user.path("highscores.lua").c_str(), 0600));
+    std::string message;
+    const GameLuaFixture::Reported r = f.report([&] {
+        try {
+            f.run("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)");
+        } catch (const lang::Exception& e) {
+            message = e.getMessage().format().c_str();
+        }
+    });
+    EXPECT_EQ("Failed to open " + f.user.path("highscores.lua") + " for writing: No such device or address", message);
+    EXPECT_EQ(std::vector<std::string>{message + "\n"}, r.lines);
+}
+
+} // namespace

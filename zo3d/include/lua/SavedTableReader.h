@@ -1,0 +1,51 @@
+#ifndef LUA_SAVEDTABLEREADER_H
+#define LUA_SAVEDTABLEREADER_H
+
+#include <lang/String.h>
+
+#include <cstddef>
+
+namespace lua {
+
+class LuaTable;
+
+/**
+ * Reads a saved table's text (what LuaTable::write gives) as data only. The
+ * text runs in an interpreter of its own that has no library, no metatable
+ * and nothing but the table it fills, bounded in instructions and in memory.
+ * Then only plain values reach the target: strings, finite numbers, booleans
+ * and tables of them, as deep and as many as a save holds. A text that fails
+ * any of that gives nothing at all.
+ */
+class SavedTableReader {
+public:
+    /** Far beyond what any saved table needs to run, far below a noticeable wait. */
+    static constexpr int MAX_INSTRUCTIONS = 1000000;
+    /** The most memory the text's interpreter may hold: a saved table takes a few kilobytes. */
+    static constexpr size_t MAX_MEMORY = 16u << 20;
+    /** Nesting levels and values copied into the target: far more than a save holds. */
+    static constexpr int MAX_DEPTH = 32;
+    static constexpr int MAX_VALUES = 100000;
+
+    SavedTableReader();
+
+    /**
+     * Sets the text's entries in table (existing entries stay unless the text
+     * assigns them). False, with the table untouched and failure() saying why,
+     * when the text is no saved table. Messages name the text name.
+     */
+    bool read(const char* text, size_t size, const lang::String& name, LuaTable& table);
+
+    /** Why the last read gave nothing; empty after one that succeeded. */
+    const lang::String& failure() const { return m_failure; }
+    /** The most memory the text's interpreter held during the last read. */
+    size_t peakMemory() const { return m_peak; }
+
+private:
+    lang::String m_failure;
+    size_t m_peak;
+};
+
+} // namespace lua
+
+#endif

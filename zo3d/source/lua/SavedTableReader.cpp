@@ -1,0 +1,177 @@
+#include <lua/SavedTableReader.h>
+
+#include <lua/LuaStackRestore.h>
+#include <lua/LuaState.h>
+#include <lua/LuaTable.h>
+
+#include <lang/Format.h>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace lua {
+
+namespace {
+
+/** The allocator of the text's interpreter: refuses what would pass the cap. */
+struct Budget {
+    size_t used = 0;
+    size_t peak = 0;
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+        Budget* self = static_cast<Budget*>(data);
+        if (newSize == 0) {
+            std::free(block);
+            self->used -= oldSize;
+            return nullptr;
+        }
+        if (newSize > oldSize && self->used + (newSize - oldSize) > SavedTableReader::MAX_MEMORY)
+            return nullptr;
+        void* moved = std::realloc(block, newSize);
+        if (moved) {
+            self->used = self->used - oldSize + newSize;
+            self->peak = std::max(self->peak, self->used);
+        }
+        return moved;
+    }
+};
+
+void stop(lua_State* L, lua_Debug*) {
+    luaL_error(L, "instruction limit reached");
+}
+
+struct Chunk {
+    const char* text;
+    size_t size;
+    const char* name;
+};
+
+// Runs the text with the empty globals as its environment and its one argument,
+// which the "local t = ..." of texts with bracketed keys needs.
+int run(lua_State* L) {
+    const Chunk* chunk = static_cast<const Chunk*>(lua_touserdata(L, 1));
+    if (luaL_loadbuffer(L, chunk->text, chunk->size, chunk->name) != 0)
+        lua_error(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+/** Copies plain values from the text's interpreter to the target; the first fault found stops it. */
+class Copier {
+public:
+    Copier(lua_State* from, lua_State* to) : m_from(from), m_to(to), m_values(0) {}
+
+    const lang::String& fault() const { return m_fault; }
+
+    /** Pushes on the target a copy of the value on top of the source; false when it is not plain data. */
+    bool copy(int depth) {
+        switch (lua_type(m_from, -1)) {
+        case LUA_TBOOLEAN:
+            lua_pushboolean(m_to, lua_toboolean(m_from, -1));
+            return true;
+        case LUA_TNUMBER:
+            if (!std::isfinite(lua_tonumber(m_from, -1)))
+                return failed("a number that is not finite");
+            lua_pushnumber(m_to, lua_tonumber(m_from, -1));
+            return true;
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* bytes = lua_tolstring(m_from, -1, &length);
+            lua_pushlstring(m_to, bytes, length);
+            return true;
+        }
+        case LUA_TTABLE:
+            return copyTable(depth + 1);
+        default:
+            return failed(lang::Format("a value of type {0}", lua_typename(m_from, lua_type(m_from, -1))).format());
+        }
+    }
+
+private:
+    lua_State* m_from;
+    lua_State* m_to;
+    int m_values;
+    lang::String m_fault;
+
+    bool failed(const lang::String& what) {
+        m_fault = "it holds " + what;
+        return false;
+    }
+
+    bool copyTable(int depth) {
+        if (depth > SavedTableReader::MAX_DEPTH)
+            return failed(lang::Format("tables nested deeper than {0}", SavedTableReader::MAX_DEPTH).format());
+        if (!lua_checkstack(m_from, 3) || !lua_checkstack(m_to, 3))
+            return failed("tables nested too deeply");
+        lua_newtable(m_to);
+        const int table = lua_gettop(m_from);
+        lua_pushnil(m_from);
+        while (lua_next(m_from, table)) {
+            if (++m_values > SavedTableReader::MAX_VALUES)
+                return failed(lang::Format("more than {0} values", SavedTableReader::MAX_VALUES).format());
+            const int key = lua_type(m_from, -2);
+            if (key != LUA_TSTRING && key != LUA_TNUMBER && key != LUA_TBOOLEAN)
+                return failed(lang::Format("a key of type {0}", lua_typename(m_from, key)).format());
+            lua_pushvalue(m_from, -2);
+            const bool copied = copy(depth);
+            lua_pop(m_from, 1);
+            if (!copied || !copy(depth))
+                return false;
+            lua_rawset(m_to, -3);
+            lua_pop(m_from, 1);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+SavedTableReader::SavedTableReader() : m_peak(0) {}
+
+bool SavedTableReader::read(const char* text, size_t size, const lang::String& name, LuaTable& table) {
+    m_failure = "";
+    bool read = false;
+    Budget budget;
+    lua_State* L = lua_newstate(Budget::allocate, &budget);
+    if (!L) {
+        m_failure = "not enough memory";
+        return false;
+    }
+    lua_sethook(L, stop, LUA_MASKCOUNT, MAX_INSTRUCTIONS);
+    // Messages start with the name as it is, not as a quoted string.
+    const lang::String chunkName = "=" + name;
+    Chunk chunk = {text, size, chunkName.c_str()};
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        m_failure = "a compiled chunk, not text";
+    } else if (lua_cpcall(L, run, &chunk) != 0) {
+        m_failure = lua_isstring(L, -1) ? lua_tostring(L, -1) : "an error that is not text";
+    } else {
+        lua_State* T = table.state()->lua();
+        LuaStackRestore restore(T);
+        Copier copier(L, T);
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        read = copier.copy(0);
+        if (read) {
+            // Only a whole copy reaches the table.
+            LuaState::pushTable(T, &table);
+            lua_pushnil(T);
+            while (lua_next(T, -3)) {
+                lua_pushvalue(T, -2);
+                lua_insert(T, -2);
+                lua_rawset(T, -4);
+            }
+        } else {
+            m_failure = copier.fault();
+        }
+    }
+    lua_close(L);
+    m_peak = budget.peak;
+    return read;
+}
+
+} // namespace lua

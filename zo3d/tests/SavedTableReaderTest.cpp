@@ -1,0 +1,83 @@
+// The data-only reader of saved tables: every table a save writes reads back
+// as read gives it, and hostile texts give nothing, bounded in memory.
+#include "SavedTableCases.h"
+
+#include <lua/LuaState.h>
+#include <lua/LuaTable.h>
+#include <lua/SavedTableReader.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using lua::LuaState;
+using lua::LuaTable;
+using lua::SavedTableReader;
+
+namespace {
+
+bool readData(SavedTableReader& reader, LuaTable& table, const std::string& text) {
+    return reader.read(text.data(), text.size(), "saved", table);
+}
+
+TEST(SavedTableReader, EveryWrittenTableReadsBackAsReadGivesIt) {
+    for (const SavedTableCase& c : savedTableCases()) {
+        LuaState state;
+        const std::string text = savedText(buildCase(state, c));
+        LuaTable expected(&state);
+        readText(expected, text);
+        LuaTable loaded(&state);
+        SavedTableReader reader;
+        if (!readData(reader, loaded, text)) {
+            // The one thing a save may hold that is refused: numbers that are no numbers.
+            EXPECT_NE(-1, reader.failure().indexOf("not finite")) << c.name << ": " << reader.failure().c_str();
+            continue;
+        }
+        state.pushTable(expected);
+        state.pushTable(loaded);
+        EXPECT_EQ("", savedTableDifference(state.lua(), 1, 2)) << c.name << ":\n" << text;
+        state.setTop(0);
+    }
+}
+
+TEST(SavedTableReader, HostileTextsGiveNothingWithinTheMemoryCap) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* failure;
+    } cases[] = {
+        {"pattern bomb", "x = (\"a\"):rep(40):find((\"a*\"):rep(40) .. \"b\")", "attempt to index"},
+        {"repeat bomb", "a = 1 x = (\"x\"):rep(1e9)", "attempt to index"},
+        {"doubling", "a = 1 x = \"xxxxxxxx\" while true do x = x .. x end", "not enough memory"},
+        {"endless loop", "a = 1 while true do end", "instruction limit reached"},
+        {"key fill", "a = 1 local t = ... for i = 1, 1e9 do t[\"k\" .. i] = i end", "not enough memory"},
+        {"a library", "a = 1 b = string.format(\"%d\", 1)", "attempt to index"},
+        {"a function", "a = 1 f = function() end", "type function"},
+        {"not a number", "a = 1 n = 0/0", "not finite"},
+        {"infinite", "a = 1 n = { -1/0 }", "not finite"},
+        {"infinite key", "a = 1 local t = ... t[1/0] = 1", "not finite"},
+        {"itself", "a = 1 local t = ... t.t = t", "nested deeper"},
+        {"deep", "a = 1 local t = ... for i = 1, 40 do t.t = {} t = t.t end", "nested deeper"},
+        {"many values", "a = 1 t = {} for i = 1, 100001 do t[i] = i end", "more than 100000"},
+        {"compiled", "\x1bLua", "compiled"},
+        {"syntax", "a = 1 b = ", "expected"},
+    };
+    for (const auto& c : cases) {
+        LuaState state;
+        LuaTable table(&state);
+        table.setNumber("kept", 7.0f);
+        SavedTableReader reader;
+        EXPECT_FALSE(readData(reader, table, c.text)) << c.name;
+        EXPECT_NE(-1, reader.failure().indexOf(c.failure)) << c.name << ": " << reader.failure().c_str();
+        EXPECT_LE(reader.peakMemory(), SavedTableReader::MAX_MEMORY) << c.name;
+        state.pushTable(table);
+        int entries = 0;
+        for (lua_pushnil(state.lua()); lua_next(state.lua(), 1); lua_pop(state.lua(), 1))
+            ++entries;
+        EXPECT_EQ(1, entries) << c.name;
+        EXPECT_EQ(7.0f, table.getNumber("kept")) << c.name;
+        state.setTop(0);
+    }
+}
+
+} // namespace
