@@ -109,6 +109,7 @@ void GameApp::start(gr::Context* context) {
 
     host.loadLuaFile(s_scriptPath + "/starLimits.lua", "starTable", false, false);
     host.loadLuaFile(s_scriptPath + "/loadlist.lua", "", false, false);
+    failOnDamagedData();
     const lang::String logic = path(s_scriptPath + "/gamelogic.lua");
     host.compile(logic);
     // Without its game logic the game cannot run: say which file failed, not what failed after it.
@@ -147,6 +148,12 @@ void GameApp::start(gr::Context* context) {
     m_gestureState = m_previousGestureState = 0;
     m_gestureDistance = -1.0f;
     m_wheelDuringGesture = true;
+}
+
+void GameApp::failOnDamagedData() const {
+    const lang::String& failure = m_gameLua->dataFailure();
+    if (failure.length() > 0)
+        throw lang::Exception(lang::Format("{0}", failure));
 }
 
 void GameApp::installBundle() {

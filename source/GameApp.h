@@ -112,6 +112,8 @@ private:
     float m_initialScale = 1.0f;
 
     void start(gr::Context* context);
+    /** Ends the game naming the data file that was there but did not load, if one was. */
+    void failOnDamagedData() const;
     void installBundle();
     void createEffects(gr::Context* context);
     /** The registry and the host before the interpreter their tables live in; the bundle last. */

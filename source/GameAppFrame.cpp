@@ -4,6 +4,7 @@
 #include <framework/OSInterface.h>
 #include <game/LuaResources.h>
 #include <lang/Debug.h>
+#include <lang/Exception.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -60,9 +61,16 @@ void GameApp::update(float dt, gr::Context* context, int) {
     switchResolution(context);
     {
         gr::Context::RenderScene scene(context);
-        m_gameLua->update(dt);
-        context->clear(m_gameLua->getBGColor(), true, true, true);
-        m_gameLua->draw();
+        // What a damaged data file breaks in the scripts is blamed on that file.
+        try {
+            m_gameLua->update(dt);
+            context->clear(m_gameLua->getBGColor(), true, true, true);
+            m_gameLua->draw();
+        } catch (const lang::Exception&) {
+            failOnDamagedData();
+            throw;
+        }
+        failOnDamagedData();
     }
     context->present();
     context->statistics().reset();

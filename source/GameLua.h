@@ -210,7 +210,8 @@ public:
      * Reads a shipped table file (script key) from the data folder: into the
      * globals for an empty tableName, else as the global tableName, as
      * blockTable[tableName] (intoBlockTable) or into blockTable.blocks (both
-     * flags). A failure is reported, never thrown: the old table stays.
+     * flags). A failure is reported, never thrown: the old table stays. A
+     * file that is there but does not load is kept as dataFailure().
      */
     void loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks);
     /**
@@ -227,6 +228,8 @@ public:
     bool ready() const { return m_ready; }
     /** The message of the last compile that failed; empty when none did. */
     const lang::String& compileFailure() const { return m_compileFailure; }
+    /** "Unable to load <file>: <reason>" for the last data file that was there but did not load; empty when none. */
+    const lang::String& dataFailure() const { return m_dataFailure; }
     /**
      * A saved table of the per-user folder (save key, else the empty key),
      * read as data only (lua::SavedTableReader). A missing file gives an empty
@@ -492,6 +495,7 @@ private:
     bool m_editing;
     bool m_ready;
     lang::String m_compileFailure;
+    lang::String m_dataFailure;
     /** Set while a level loads: contacts are ignored meanwhile. */
     bool m_loading;
     /** The host's end saves the settings unless told otherwise. */

@@ -12,6 +12,16 @@
 
 #include <cstring>
 
+namespace {
+
+/** Why a script file failed; only a file that does not decrypt fails without a message. */
+lang::String failureText(const lang::Exception& e) {
+    const lang::String message = e.getMessage().format();
+    return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
+}
+
+} // namespace
+
 bool GameLua::decryptText(const lang::Array<unsigned char>& key, const char* bytes, int size,
                           io::ByteArrayInputStream& text) {
     lang::Array<unsigned char> cipher;
@@ -35,8 +45,11 @@ void GameLua::readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text
 }
 
 void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
+    const lang::String file = m_app->path(path);
+    bool opened = false;
     try {
-        io::FileInputStream in(m_app->path(path));
+        io::FileInputStream in(file);
+        opened = true;
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         if (tableName.length() == 0) {
@@ -54,6 +67,8 @@ void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableNam
     } catch (const lang::Exception& e) {
         lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
         e.showExceptionDialog();
+        if (opened)
+            m_dataFailure = lang::Format("Unable to load {0}: {1}", file, failureText(e)).format();
     }
 }
 
@@ -105,10 +120,7 @@ void GameLua::compile(const lang::String& path) {
         });
         m_ready = true;
     } catch (const lang::Exception& e) {
-        m_compileFailure = e.getMessage().format();
-        // Only a file that does not decrypt fails without a message.
-        if (m_compileFailure.length() == 0)
-            m_compileFailure = "not a script encrypted with the game's key";
+        m_compileFailure = failureText(e);
         e.showExceptionDialog();
     }
 }

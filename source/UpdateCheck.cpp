@@ -38,6 +38,12 @@ std::string_view valueOf(std::string_view part, std::string_view* name) {
     return rest.substr(0, rest.find('='));
 }
 
+/** A version as the game shows it: digits and dots, or nothing when the reply named none. */
+bool isVersionText(std::string_view text) {
+    return text.size() <= UpdateCheck::MAX_VERSION &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
 } // namespace
 
 UpdateCheck::UpdateCheck() = default;
@@ -162,8 +168,9 @@ bool UpdateCheck::parseBody(const char* text, int size, Reply* reply) {
             break;
         begin = end + 1;
     }
-    // The scripts may open the address: only a web address goes through.
-    if (!url.empty() && !sys::isOpenableUrl(url))
+    // The peer's text is shown and opened, never interpreted: only a plain
+    // version and a web address of sane length go through.
+    if (!isVersionText(latest) || url.size() > MAX_URL || (!url.empty() && !sys::isOpenableUrl(url)))
         return false;
     if (hasLatest)
         reply->latest.assign(latest.data(), static_cast<unsigned>(latest.size()));

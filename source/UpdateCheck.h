@@ -4,6 +4,7 @@
 #include <lang/String.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 namespace io {
@@ -22,6 +23,9 @@ class UpdateCheck {
 public:
     /** The largest reply body taken; a longer one gives no result. */
     static constexpr int MAX_BODY = 4096;
+    /** The longest version and address a reply may give. */
+    static constexpr size_t MAX_VERSION = 32;
+    static constexpr size_t MAX_URL = 1024;
     /** The worker gives up this long after its request, checked between reads. */
     static constexpr int TIME_LIMIT_MS = 30000;
 
@@ -67,7 +71,9 @@ public:
      * Parses "name=value" parts joined by "&". A value ends at the next "="
      * and a name without "=" has the value "".
      * @return false when the part count is not a multiple of 4 ("Malformed
-     * response") or a non-empty url is not an openable web address.
+     * response"), latest is not digits and dots of at most MAX_VERSION
+     * characters, or a non-empty url is longer than MAX_URL or not an
+     * openable web address.
      */
     static bool parseBody(const char* text, int size, Reply* reply);
 

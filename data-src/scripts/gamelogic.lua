@@ -51,7 +51,8 @@ end
 local function text(id, key, value)
     local s = res.getString(TEXTS, id)
     if key then
-        s = string.gsub(s, key, value)
+        -- A function's result is taken as it is: a "%" in the value (a peer's version text) stays text.
+        s = string.gsub(s, key, function() return _G.tostring(value) end)
     end
     return s
 end
@@ -661,7 +662,8 @@ function gameResumed()
 end
 
 function latestVersionNumberReceived(version, address)
-    game.newVersion = version
+    -- A reply that names no version has nothing to show.
+    game.newVersion = version ~= "" and version or nil
     game.newVersionAddress = address
 end
 

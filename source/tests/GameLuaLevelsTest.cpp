@@ -106,6 +106,7 @@ TEST(GameLuaLevels, OnlyAFileThatNamesItselfIsALevel) {
         // A level runs with its own table only: there is no _G to reach.
         {"indexes nil", GameLuaFixture::encrypted("filename = 'Level2.lua' _G.print('x')", GameLuaFixture::SCRIPT_KEY)},
         {"plain text", "filename = 'Level2.lua'"},
+        {"loops for ever", GameLuaFixture::encrypted("filename = 'Level2.lua' while true do end", GameLuaFixture::SCRIPT_KEY)},
         {"cut to 17 bytes", level.substr(0, 17)},
         {"last byte flipped", flipped},
         {"missing", ""},
@@ -116,7 +117,7 @@ TEST(GameLuaLevels, OnlyAFileThatNamesItselfIsALevel) {
             f.data.write("levels/Level2.lua", c.bytes);
         f.run("loadedObjects = { old = true }");
         const GameLuaFixture::Reported r = f.report([&] { f.run("loadLevel('levels/Level2') after = true"); });
-        EXPECT_EQ("Unable to load level.\n", r.lines.back()) << c.name;
+        EXPECT_EQ("Unable to load level levels/Level2.lua\n", r.lines.back()) << c.name;
         EXPECT_EQ("Loading level from file...\n", r.lines[r.lines.size() - 2]) << c.name;
         EXPECT_EQ("true", f.eval("loadedObjects.old == true and after == true")) << c.name;
         EXPECT_EQ(0, f.lua->top()) << c.name;
@@ -134,7 +135,7 @@ TEST(GameLuaLevels, ALevelWhoseTextFailsLeavesTheScriptRunning) {
     const GameLuaFixture::Reported r =
         f.report([&] { f.run("loadedObjects = 7 after = 0 for i = 1, 100 do loadLevel('levels/Bad') after = i end"); });
     EXPECT_EQ("100 7", f.eval("after .. ' ' .. loadedObjects"));
-    EXPECT_EQ(100, std::count(r.lines.begin(), r.lines.end(), std::string("Unable to load level.\n")));
+    EXPECT_EQ(100, std::count(r.lines.begin(), r.lines.end(), std::string("Unable to load level levels/Bad.lua\n")));
     EXPECT_EQ(100, std::count(r.lines.begin(), r.lines.end(), std::string("Unable to load lua file scripts/materials.lua\n")));
 }
 
@@ -253,7 +254,7 @@ TEST(GameLuaLevels, SaveLevelKeepsTheTypedKeysAndTheWorldRecords) {
                              "and saved.world[7].startNumber == nil and saved.world[7].respawn == nil"));
     // Neither encrypted nor naming itself: a level load refuses it.
     const GameLuaFixture::Reported r = f.report([&] { f.run("loadedObjects = 1 loadLevel('levels/Saved')"); });
-    EXPECT_EQ("Unable to load level.\n", r.lines.back());
+    EXPECT_EQ("Unable to load level levels/Saved.lua\n", r.lines.back());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST(GameWarnings, EachProblemShowsItsLine) {
         {"level",
          [](GameLuaFixture& f) {
              f.run("scriptPath = 'scripts' deadBlocks = {} loadLevel('levels/none')");
-             return std::string("Unable to load level.\n");
+             return std::string("Unable to load level levels/none.lua\n");
          },
          true},
         {"saved table",

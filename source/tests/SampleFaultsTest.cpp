@@ -145,3 +145,62 @@ TEST_F(SampleFaults, ASoundThatIsNoWaveNamesItsFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Every shipped data script, cut before its last closing brace or overwritten: the game ends
+// naming that file, at start or at the level that reads it, never blaming something else.
+TEST_F(SampleFaults, ADamagedDataScriptIsNamed) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZO_SCRIPT_SOURCES)) {
+        const std::string name = entry.path().filename().string();
+        const std::string text = TempFolder::read(entry.path().string());
+        const struct {
+            const char* damage;
+            std::string text;
+        } cases[] = {
+            {"truncated", text.substr(0, text.rfind('}'))},
+            {"garbled", std::string(text.size(), 'Z')},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(name + " " + c.damage);
+            world.reset();
+            world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+            const std::string path = copy.path("data/scripts/" + name);
+            const std::string shipped = TempFolder::read(path);
+            copy.write("data/scripts/" + name, GameLuaFixture::encrypted(c.text, GameLuaFixture::SCRIPT_KEY));
+            const std::string message = failure();
+            copy.write("data/scripts/" + name, shipped);
+            EXPECT_NE(std::string::npos, message.find(path)) << message;
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 20);
+}
+
+// The update server's text reaches the HUD as text: a "%" in it is no capture of a pattern.
+TEST_F(SampleFaults, AnUpdateVersionIsShownAsText) {
+    world->start();
+    ASSERT_TRUE(playUntil("aim", 1));
+    world->run("latestVersionNumberReceived('2.%2.0', 'http://example.org/')");
+    world->frame(1.0f / 30.0f);
+    EXPECT_EQ("2.%2.0", eval("game.newVersion"));
+    world->run("latestVersionNumberReceived('', '')");
+    EXPECT_EQ("nil", eval("game.newVersion"));
+}
+
+// A sound cut anywhere in its header ends the game naming the file.
+TEST_F(SampleFaults, ACutSoundIsNamed) {
+    const std::string sound = copy.path("data/audio/launch.wav");
+    const std::string whole = TempFolder::read(sound);
+    for (size_t length : {0, 11, 12, 20, 30, 43}) {
+        SCOPED_TRACE(length);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        copy.write("data/audio/launch.wav", whole.substr(0, length));
+        const std::string message = failure();
+        EXPECT_NE(std::string::npos, message.find(sound)) << message;
+    }
+}
+
+} // namespace

@@ -21,10 +21,15 @@ std::string unsized(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
 }
 
-/** A good body of exactly n bytes: the latest value pads it. */
+/** A good body of exactly n bytes: the status value, which nothing reads, pads it. */
 std::string bodyOfSize(size_t n) {
-    const std::string frame = "status=1&latest=&url=http://x/&";
-    return "status=1&latest=" + std::string(n - frame.size(), '9') + "&url=http://x/&";
+    const std::string frame = "status=&latest=2.0.0&url=http://x/&";
+    return "status=" + std::string(n - frame.size(), '9') + "&latest=2.0.0&url=http://x/&";
+}
+
+/** A reply whose latest value is the text given. */
+std::string latest(const std::string& version) {
+    return reply("status=1&latest=" + version + "&url=http://x/&");
 }
 
 struct Outcome {
@@ -86,16 +91,31 @@ TEST_F(UpdateCheckTest, Replies) {
         {"no length, read to close", unsized(GOOD), true, "2.0.0", "http://x/"},
         {"huge announced length",
          "HTTP/1.1 200 OK\r\nContent-Length: 2147483646\r\n\r\n0123456789", false, "", ""},
-        {"4096 bytes", reply(bodyOfSize(4096)), true, nullptr, "http://x/"},
+        {"4096 bytes", reply(bodyOfSize(4096)), true, "2.0.0", "http://x/"},
         {"4097 bytes", reply(bodyOfSize(4097)), false, "", ""},
         {"4097 bytes unsized", unsized(bodyOfSize(4097)), false, "", ""},
-        {"4096 bytes unsized", unsized(bodyOfSize(4096)), true, nullptr, "http://x/"},
+        {"4096 bytes unsized", unsized(bodyOfSize(4096)), true, "2.0.0", "http://x/"},
         {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n" + GOOD, false, "", ""},
         {"file url", reply("status=1&latest=2&url=file:///etc/passwd&"), false, "", ""},
         {"script url", reply("status=1&latest=2&url=javascript:alert(1)&"), false, "", ""},
         {"option url", reply("status=1&latest=2&url=-x&"), false, "", ""},
         {"url with space", reply("status=1&latest=2&url=http://a b/&"), false, "", ""},
         {"upper-case https", reply("status=1&latest=2&url=HTTPS://e.org/x&"), true, "2", "HTTPS://e.org/x"},
+        // A peer's text is data: what the game cannot show as a version gives no result.
+        {"capture in latest", reply("latest=2.%2.0&url=http://example.org/&x=1&y=2"), false, "", ""},
+        {"percent in latest", latest("%"), false, "", ""},
+        {"pattern in latest", latest("(.*)"), false, "", ""},
+        {"letters in latest", latest("2.0-beta"), false, "", ""},
+        {"control byte in latest", latest("2.\x01.0"), false, "", ""},
+        {"NUL in latest", latest(std::string("2\0.0", 4)), false, "", ""},
+        {"line break in latest", latest("2.0\r\n"), false, "", ""},
+        {"32-character latest", latest(std::string(32, '1')), true, "11111111111111111111111111111111", "http://x/"},
+        {"33-character latest", latest(std::string(33, '1')), false, "", ""},
+        {"1024-byte url", reply("latest=2&url=http://" + std::string(1017, 'a') + "&x&y"), true, "2",
+         nullptr},
+        {"1025-byte url", reply("latest=2&url=http://" + std::string(1018, 'a') + "&x&y"), false, "", ""},
+        {"control byte in url", reply("latest=2&url=http://x/\x1b[2J&x&y"), false, "", ""},
+        {"empty names and values", reply("=&=&=&="), true, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,11 +125,11 @@ TEST_F(UpdateCheckTest, Replies) {
                   "GET /drm/checklatest.php?version=1.0.0&debugVersion=1.1.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                   "Accept: */*\r\nUser-Agent: \r\nConnection: close\r\n\r\n");
         EXPECT_EQ(out.received, c.received);
-        if (c.latest)
-            EXPECT_EQ(out.latest, c.latest);
+        EXPECT_EQ(out.latest, c.latest);
+        if (c.url)
+            EXPECT_EQ(out.url, c.url);
         else
-            EXPECT_EQ(out.latest, std::string(4096 - 31, '9'));
-        EXPECT_EQ(out.url, c.url);
+            EXPECT_EQ(out.url.size(), UpdateCheck::MAX_URL);
     }
 }
 

@@ -43,11 +43,18 @@ TEST(AudioReaderWav, HeaderWalkTable) {
         {"later fmt overrides", wavFile({fmtMono, list, fmtStereo, data}), "", 2, 44100, 16, SAMPLES},
         {"200-byte fmt", wavFile({chunk("fmt ", fmtBody(1, 2, 8000, 8, 184)), data}), "", 2, 8000, 8, SAMPLES},
         {"data size 0xFFFFFFFF", wavFile({fmtMono, chunk("data", SAMPLES, 0xFFFFFFFFll)}), "", 1, 22050, 16, SAMPLES},
-        {"no data chunk", wavFile({fmtMono, list}), "", 1, 22050, 16, {}},
-        {"chunk larger than the file", wavFile({fmtMono, chunk("junk", Bytes(4), 0x7FFFFFF0), data}), "", 1,
-         22050, 16, {}},
-        // No pad byte is skipped: the walk reads the next header one byte early and stops.
-        {"odd chunk with pad byte", wavFile({fmtMono, chunk("junk", {1, 2, 3}), {0}, data}), "", 1, 22050, 16, {}},
+        // A damaged file is an error naming the stream, never a silent clip of nothing.
+        {"no data chunk", wavFile({fmtMono, list}), "DataCorruptedException: No data chunk in ByteArrayInputStream"},
+        {"no chunk at all", wavFile({}), "DataCorruptedException: No data chunk in ByteArrayInputStream"},
+        {"chunk larger than the file", wavFile({fmtMono, chunk("junk", Bytes(4), 0x7FFFFFF0), data}),
+         "DataCorruptedException: A chunk runs past the end of ByteArrayInputStream"},
+        // No pad byte is skipped: the walk reads the next header one byte early and finds it too long.
+        {"odd chunk with pad byte", wavFile({fmtMono, chunk("junk", {1, 2, 3}), {0}, data}),
+         "DataCorruptedException: A chunk runs past the end of ByteArrayInputStream"},
+        {"no channels", wavFile({chunk("fmt ", fmtBody(1, 0, 22050, 16)), data}),
+         "DataCorruptedException: No channels, sample rate or sample size in ByteArrayInputStream"},
+        {"rate 0", wavFile({chunk("fmt ", fmtBody(1, 1, 0, 16)), data}),
+         "DataCorruptedException: No channels, sample rate or sample size in ByteArrayInputStream"},
         {"14-byte fmt", wavFile({chunk("fmt ", fmt14), data}),
          "IOException: Failed to read 16 bytes from ByteArrayInputStream"},
         {"data before fmt", wavFile({data, fmtMono}),

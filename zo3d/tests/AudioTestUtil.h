@@ -4,6 +4,7 @@
 #include "ImageTestUtil.h"
 
 #include <audio/AudioClip.h>
+#include <io/DataCorruptedException.h>
 #include <io/IOException.h>
 #include <lang/Exception.h>
 #include <lang/Ptr.h>
@@ -31,11 +32,13 @@ Bytes pcm16(const std::vector<int16_t>& samples);
 /** A memory clip of raw PCM. */
 lang::Ptr<audio::AudioClip> memoryClip(const Bytes& pcm, int channels, int bits, int rate = 22050);
 
-/** "IOException: msg", "Exception: msg" or "<nothing thrown>". */
+/** "DataCorruptedException: msg", "IOException: msg", "Exception: msg" or "<nothing thrown>". */
 template <class F>
 std::string failure(F f) {
     try {
         f();
+    } catch (const io::DataCorruptedException& e) {
+        return "DataCorruptedException: " + imgtest::messageOf(e);
     } catch (const io::IOException& e) {
         return "IOException: " + imgtest::messageOf(e);
     } catch (const lang::Exception& e) {

@@ -79,6 +79,8 @@ private:
     void readHeader_mp3();
     int readData_mp3(void* dst, int offset, int bytes);
     [[noreturn]] void fail(const char* pattern) const;
+    /** Throws io::DataCorruptedException with the pattern, {0} the stream. */
+    [[noreturn]] void corrupted(const char* pattern) const;
 };
 
 } // namespace audio

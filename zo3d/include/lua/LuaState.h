@@ -46,7 +46,8 @@ public:
      * A new interpreter with the base, package, table, io, os, string and
      * math libraries; errors raised outside any pcall reach native code as
      * LuaException. A script's pcall returns false and the error, which for
-     * a native exception (error() included) is its message.
+     * a native exception (error() included) is its message; xpcall hands
+     * that same error to its handler and returns false and the handler's result.
      * @exception LuaException "Failed to initialized Lua interpreter".
      */
     LuaState();

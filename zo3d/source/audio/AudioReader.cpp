@@ -1,5 +1,6 @@
 #include <audio/AudioReader.h>
 
+#include <io/DataCorruptedException.h>
 #include <io/IOException.h>
 #include <lang/Exception.h>
 #include <lang/Mutex.h>
@@ -114,6 +115,10 @@ void AudioReader::fail(const char* pattern) const {
     lang::throwError(io::IOException(lang::Format(pattern, m_stream->toString())));
 }
 
+void AudioReader::corrupted(const char* pattern) const {
+    lang::throwError(io::DataCorruptedException(lang::Format(pattern, m_stream->toString())));
+}
+
 void AudioReader::readHeader_raw(const AudioConfiguration& raw) {
     m_audioFormat = 1;
     m_channels = raw.channels;
@@ -143,12 +148,14 @@ void AudioReader::readHeader_wav() {
         if (isChunk(header, "data")) {
             if (!fmtSeen)
                 lang::throwError(lang::Exception(lang::Format("Missing fmt chunk before data chunk in wav file")));
+            if (m_channels <= 0 || m_sampleRate <= 0 || m_bitsPerSample <= 0)
+                corrupted("No channels, sample rate or sample size in {0}");
             m_dataSize = static_cast<int>(std::min<long long>(size, std::max(left, 0)));
             m_dataOffset = start - left;
             return;
         }
         if (size > static_cast<unsigned>(std::max(left, 0)))
-            return;
+            corrupted("A chunk runs past the end of {0}");
         if (isChunk(header, "fmt ")) {
             readFmtChunk(size);
             fmtSeen = true;
@@ -156,6 +163,7 @@ void AudioReader::readHeader_wav() {
             m_stream->skip(static_cast<int>(size));
         }
     }
+    corrupted("No data chunk in {0}");
 }
 
 void AudioReader::readFmtChunk(unsigned size) {

@@ -232,6 +232,47 @@ int scriptPcall(lua_State* L) {
     return 2;
 }
 
+// Calls the handler on top with the error below it; a handler that fails in turn
+// leaves Lua's own "error in error handling".
+void callHandler(lua_State* L) {
+    CallFailure failure;
+    lua_pushlightuserdata(L, &failure);
+    lua_pushcclosure(L, callNotingFailure, 1);
+    lua_insert(L, -3);
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "error in error handling");
+    }
+}
+
+// The script function xpcall(f, h): true and f's results, or false and what h
+// returns for the error. An error of the interpreter reaches h where it is
+// raised; a native exception (error() included) leaves no error value behind,
+// so h gets its message once the call has unwound.
+int scriptXpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_insert(L, 1);
+    CallFailure failure;
+    lua_pushlightuserdata(L, &failure);
+    lua_pushcclosure(L, callNotingFailure, 1);
+    lua_insert(L, 2);
+    const int status = lua_pcall(L, 1, LUA_MULTRET, 1);
+    if (status == 0) {
+        lua_pushboolean(L, 1);
+        lua_replace(L, 1);
+        return lua_gettop(L);
+    }
+    if (failure.caught) {
+        lua_settop(L, 1);
+        lua_pushstring(L, failure.message.c_str());
+        callHandler(L);
+    }
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+    return 2;
+}
+
 } // namespace
 
 LuaState::LuaState() : m_L(luaL_newstate()), m_threadRef(-1) {
@@ -253,6 +294,8 @@ LuaState::LuaState() : m_L(luaL_newstate()), m_threadRef(-1) {
     lua_setglobal(m_L, "error");
     lua_pushcfunction(m_L, scriptPcall);
     lua_setglobal(m_L, "pcall");
+    lua_pushcfunction(m_L, scriptXpcall);
+    lua_setglobal(m_L, "xpcall");
     anchor();
 }
 

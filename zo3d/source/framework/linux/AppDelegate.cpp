@@ -201,6 +201,10 @@ void AppDelegate::startUp() {
 
 void AppDelegate::setDataRoots() {
     const lang::String resources = sys::resourceFolder();
+    // Named here: otherwise the first file read from it (a shader) is blamed.
+    struct stat info;
+    if (stat(resources.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw lang::Exception(lang::Format("The resource folder {0} (ZO_RESOURCE_DIR) is missing", resources));
     m_os->setDefaultDataPath(resources.c_str());
     lang::String root = resources;
     if (m_config.publisher.length() > 0 && m_config.product.length() > 0) {
