@@ -17,6 +17,8 @@ local HIT_TRACK, JINGLE_TRACK = 1, 3
 local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [JINGLE_TRACK] = 0.1}
 -- Seconds after the last bird before a level with pigs left fails, however much still moves.
 local SETTLE_LIMIT = 4
+-- The physics step: the world moves by exactly this much between two calls of removeBlocks.
+local STEP = 1 / 30
 
 game = {state = "start", zoom = 1, time = 0, levelTime = 0, stateTime = 0, soundTimes = {}, cutLinks = {}}
 
@@ -42,7 +44,9 @@ function updateValues()
         settings.lastScore = 0
     end
     game.previousScore = settings.lastScore
-    -- A fresh world per level: the same shot plays the same way every time.
+    -- A fresh world per level: the same shot plays the same way every time. The world steps by a fixed
+    -- time whatever the frame rate, a release takes effect at the next step, and what changes the world
+    -- or the score afterwards is decided after a step, on the steps' clock (stepRules).
     setGameParameters({deterministicPhysics = true})
 end
 
@@ -269,6 +273,7 @@ local function launch(pullX, pullY)
     startNewTrajectory()
     game.state = "fly"
     game.stateTime = 0
+    game.stepTime = 0
     game.trailTime = 0
     game.stillTime = 0
     game.birdHit = false
@@ -326,17 +331,23 @@ local function updateFlight(dt)
         addToTrajectory(1, record.x * UNIT, record.y * UNIT)
         game.trailTime = 0
     end
-    if getVelocity(game.bird) < 0.5 then
-        game.stillTime = game.stillTime + dt
-    else
-        game.stillTime = 0
-    end
-    if record.frozen or game.stillTime > 1 or game.stateTime > 10 then
-        setSprite(game.bird, "BIRD_SPECIAL")
-        particles.addParticles("smokePuff", 4, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, true)
-        game.state = "vanish"
-        game.stateTime = 0
-    end
+end
+
+-- Whether the object's body lies outside the level (below it: under its lowest line). The body, not the
+-- drawn pose, which trails it by a part of a step that depends on the frame times.
+local function outside(name)
+    local limits = game.level.limits
+    local x, y = getWorldPoint(name, 0, 0)
+    return x ~= nil and (x < limits.minX or x > limits.maxX or y < limits.minY or y > limits.maxY)
+end
+
+local function vanish()
+    local record = objects.world[game.bird]
+    setSprite(game.bird, "BIRD_SPECIAL")
+    particles.addParticles("smokePuff", 4, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, true)
+    game.state = "vanish"
+    game.stateTime = 0
+    game.stepTime = 0
 end
 
 local function finishBird()
@@ -498,20 +509,12 @@ function update(dt)
         updateDrag()
     elseif state == "fly" then
         updateFlight(dt)
-    elseif state == "vanish" and game.stateTime >= 0.5 then
-        finishBird()
     elseif state == "won" or state == "failed" then
         updateResult(dt)
     end
     if game.state ~= "won" and game.state ~= "failed" then
         updateLevel(dt)
-        if game.pigs == 0 then
-            game.winTime = (game.winTime or 0) + dt
-            if game.winTime > 1.5 then
-                game.winTime = 0
-                enterWon()
-            end
-        elseif game.state == "wait" and game.stateTime > 1 and
+        if game.pigs > 0 and game.state == "wait" and game.stateTime > 1 and
             (not hasMovingObjects or game.stateTime > SETTLE_LIMIT) then
             enterFailed()
         end
@@ -527,8 +530,33 @@ end
 -- flight vanishes by its own rule.
 local function dropLeavers()
     for name, record in pairs(objects.world) do
-        if record.frozen and name ~= game.bird and not deadBlocks[name] then
+        if record.mass > 0 and name ~= game.bird and not deadBlocks[name] and outside(name) then
             deadBlocks[name] = record
+        end
+    end
+end
+
+-- The bird's end and the level's win, after each physics step: the same shot flies, ends and scores the
+-- same whatever the frame times (the win stops the world at that step).
+local function stepRules()
+    game.stepTime = (game.stepTime or 0) + STEP
+    if game.state == "fly" then
+        if getVelocity(game.bird) < 0.5 then
+            game.stillTime = game.stillTime + STEP
+        else
+            game.stillTime = 0
+        end
+        if outside(game.bird) or game.stillTime > 1 or game.stepTime > 10 then
+            vanish()
+        end
+    elseif game.state == "vanish" and game.stepTime >= 0.5 then
+        finishBird()
+    end
+    if game.pigs == 0 and game.state ~= "won" and game.state ~= "failed" then
+        game.winTime = (game.winTime or 0) + STEP
+        if game.winTime > 1.5 then
+            game.winTime = 0
+            enterWon()
         end
     end
 end
@@ -568,6 +596,7 @@ function removeBlocks()
             end
         end
     end
+    stepRules()
 end
 
 local function hitSound(name, strength)

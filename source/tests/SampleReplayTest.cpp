@@ -1,0 +1,102 @@
+// The sample game in-process on the null context (640 x 480): the same shot played under
+// different frame times gives the same game.
+#include "support/GameAppWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
+const GameAppWorld::Point BIRD = {75, 370};
+
+class SampleReplay : public ::testing::Test {
+protected:
+    std::unique_ptr<GameAppWorld> world;
+
+    /** A Lua expression over the game's globals, as text. */
+    std::string eval(const std::string& expression) {
+        world->run("evaluated = _G.tostring(" + expression + ")");
+        return world->app->getGameLua()->getString("evaluated").c_str();
+    }
+
+    /** Frames with the times the sequence gives, for at least the given seconds. */
+    void play(float seconds, const std::function<float()>& frameTime) {
+        for (float t = 0.0f; t < seconds;) {
+            const float dt = frameTime();
+            world->frame(dt);
+            t += dt;
+        }
+    }
+
+    /**
+     * A fresh game on Level 1 under the frame times: the level runs for the delay, the bird is
+     * pulled by (dx, dy) pixels and released, then the game runs on until the level ends. The end,
+     * the score and where the body of every object left lies, as text.
+     */
+    std::string shot(float delay, int dx, int dy, const std::function<float()>& frameTime) {
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+        world->start();
+        play(delay, frameTime);
+        world->app->mouseMove(BIRD.x, BIRD.y);
+        world->app->keyDown(framework::App::KEY_LBUTTON);
+        world->frame(frameTime());
+        world->app->mouseMove(BIRD.x + dx, BIRD.y + dy);
+        world->frame(frameTime());
+        world->app->keyUp(framework::App::KEY_LBUTTON);
+        world->frame(frameTime());
+        EXPECT_EQ("fly", eval("game.state"));
+        for (float t = 0.0f; t < 30.0f && eval("game.state") != "won" && eval("game.state") != "failed";) {
+            const float dt = frameTime();
+            world->frame(dt);
+            t += dt;
+        }
+        world->run("local names = {} for name in _G.pairs(objects.world) do names[#names + 1] = name end "
+                   "_G.table.sort(names) "
+                   "local text = game.state .. ' ' .. game.lastScore "
+                   "for _, name in _G.ipairs(names) do "
+                   "  local x, y = getWorldPoint(name, 0, 0) "
+                   "  text = text .. _G.string.format(' %s %.5f %.5f', name, x, y) "
+                   "end "
+                   "evaluated = text");
+        return world->app->getGameLua()->getString("evaluated").c_str();
+    }
+};
+
+/** Frame times of a fixed length. */
+std::function<float()> every(float dt) {
+    return [dt] { return dt; };
+}
+
+/** Frame times that wander between 5 and 45 ms, the same sequence for the same seed. */
+std::function<float()> uneven(unsigned seed) {
+    return [seed]() mutable {
+        seed = seed * 1103515245u + 12345u;
+        return 0.005f + 0.04f * float((seed >> 16) & 0x7fff) / 32767.0f;
+    };
+}
+
+TEST_F(SampleReplay, TheSameShotScoresTheSameWhateverTheFrameTimes) {
+    const std::string first = shot(0.5f, -160, 90, every(1.0f / 60.0f));
+    const struct {
+        const char* name;
+        float delay;
+        std::function<float()> frameTime;
+    } cases[] = {
+        {"60 Hz, a frame later", 0.5f + 1.0f / 60.0f, every(1.0f / 60.0f)},
+        {"60 Hz, 3 s later", 3.0f, every(1.0f / 60.0f)},
+        {"144 Hz", 0.5f, every(1.0f / 144.0f)},
+        {"30 Hz", 0.5f, every(1.0f / 30.0f)},
+        {"10 Hz, the longest frame the shell runs", 0.5f, every(0.1f)},
+        {"uneven", 1.0f, uneven(7)},
+        {"uneven, another", 2.3f, uneven(11)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(first, shot(c.delay, -160, 90, c.frameTime)) << c.name;
+}
+
+} // namespace
