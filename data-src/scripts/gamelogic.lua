@@ -17,6 +17,8 @@ local HIT_TRACK, JINGLE_TRACK = 1, 3
 local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [JINGLE_TRACK] = 0.1}
 -- Seconds after the last bird before a level with pigs left fails, however much still moves.
 local SETTLE_LIMIT = 4
+-- Gap kept between a bird held on the slingshot and the ground line: more than the physics' contact skin (0.1).
+local GROUND_CLEARANCE = 0.25
 -- The physics step: the world moves by exactly this much between two calls of removeBlocks.
 local STEP = 1 / 30
 
@@ -307,8 +309,15 @@ local function updateDrag()
     local length = math.sqrt(px * px + py * py)
     if length > maxPull then
         px, py = px * maxPull / length, py * maxPull / length
-        length = maxPull
     end
+    -- The held bird stays clear of the ground's collision skin: touching it at the release would count as
+    -- the bird's first hit, a puff where it starts and no flight path.
+    local ground, bird = objects.world.ground, objects.world[game.bird]
+    local lowest = ground.y - ground.height / 2 - (bird.radius or bird.height / 2) - GROUND_CLEARANCE - sling.y
+    if py > lowest then
+        py = lowest
+    end
+    length = math.sqrt(px * px + py * py)
     game.pullX, game.pullY = px, py
     setPosition(game.bird, sling.x + px, sling.y + py)
     -- Something movable in the first stretch of the shot turns the band red.

@@ -99,4 +99,24 @@ TEST_F(SampleReplay, TheSameShotScoresTheSameWhateverTheFrameTimes) {
         EXPECT_EQ(first, shot(c.delay, -160, 90, c.frameTime)) << c.name;
 }
 
+// However steep the pull, the bird is held clear of the ground and flies off from the release with its
+// path drawn: no hit, no puff where it starts.
+TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
+    const GameAppWorld::Point pulls[] = {{-92, 178}, {0, 200}, {-40, 300}, {-160, 90}};
+    for (const auto& pull : pulls) {
+        SCOPED_TRACE(std::to_string(pull.x) + "," + std::to_string(pull.y));
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+        world->start();
+        play(0.5f, every(1.0f / 60.0f));
+        world->drag(BIRD, {BIRD.x + pull.x, BIRD.y + pull.y}, 5);
+        ASSERT_EQ("fly", eval("game.state"));
+        const float released = std::stof(eval("_G.select(2, getWorldPoint(game.bird, 0, 0))"));
+        EXPECT_LT(released + 1.0f, -0.2f) << "the held bird's lowest point over the ground line at 0";
+        play(0.3f, every(1.0f / 60.0f));
+        EXPECT_EQ("false", eval("game.birdHit"));
+        EXPECT_LT(std::stof(eval("_G.select(2, getWorldPoint(game.bird, 0, 0))")), released - 2.0f);
+    }
+}
+
 } // namespace
