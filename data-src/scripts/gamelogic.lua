@@ -77,10 +77,12 @@ local function currentScore()
     return scoreTable.blocks.score + pigScore * game.pigsPopped
 end
 
--- The camera: scale by the screen height, the ground line fixed on the screen while zooming.
+-- The camera: scale by the screen height; zoomed in, panned (game.panX right, game.panY up, drawing
+-- units) within the level's view at zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
 local function view()
     local scale = screenHeight / 1024 * game.zoom
-    return scale, game.level.camera.x, game.level.camera.bottom - 1024 / game.zoom
+    local camera = game.level.camera
+    return scale, camera.x + (game.panX or 0), camera.bottom - 1024 / game.zoom - (game.panY or 0)
 end
 
 local function cursorInWorld()
@@ -487,8 +489,20 @@ local function updateCamera()
         level = 1
     end
     zoomLevel = level
+    local before = game.zoom
+    local scale0, left0, top0 = view()
     game.zoom = 1 + level
+    -- The point under the pointer stays there, as far as the pan's range allows.
+    local cx, cy = cursor.x or 0, cursor.y or 0
     local scale, left, top = view()
+    if game.zoom ~= before then
+        game.panX = (game.panX or 0) + (cx / scale0 + left0) - (cx / scale + left)
+        game.panY = (game.panY or 0) - (cy / scale0 + top0) + (cy / scale + top)
+    end
+    local width = screenWidth * 1024 / screenHeight
+    game.panX = math.max(0, math.min(game.panX or 0, width - width / game.zoom))
+    game.panY = math.max(0, math.min(game.panY or 0, 1024 - 1024 / game.zoom))
+    scale, left, top = view()
     setWorldScale(scale)
     setTopLeft(left, top)
 end

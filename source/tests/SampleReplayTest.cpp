@@ -119,4 +119,37 @@ TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
     }
 }
 
+// The wheel zooms toward the pointer: the pig under it stays under it, in view at the largest zoom;
+// zoomed out again, the level is framed as at the start.
+TEST_F(SampleReplay, WheelZoomsTowardThePointer) {
+    world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+    world->start();
+    play(0.5f, every(1.0f / 60.0f));
+    GameLua* host = world->app->getGameLua();
+    // Where the drawing puts a world point, in pixels.
+    const auto onScreen = [host](float x, float y) {
+        const float s = host->worldScale();
+        return GameAppWorld::Point{int(std::lround((x * 20.0f - host->topLeft().x) * s)),
+                                   int(std::lround((y * 20.0f - host->topLeft().y) * s))};
+    };
+    const float pigX = std::stof(eval("objects.world.pig1.x")), pigY = std::stof(eval("objects.world.pig1.y"));
+    const GameAppWorld::Point pig = onScreen(pigX, pigY);
+    world->app->mouseMove(pig.x, pig.y);
+    for (int notch = 0; notch < 40; ++notch) {
+        world->app->mouseWheel(1);
+        world->frame();
+    }
+    EXPECT_EQ("2", eval("game.zoom"));
+    const GameAppWorld::Point zoomed = onScreen(pigX, pigY);
+    EXPECT_NEAR(pig.x, zoomed.x, 2);
+    EXPECT_NEAR(pig.y, zoomed.y, 2);
+    for (int notch = 0; notch < 40; ++notch) {
+        world->app->mouseWheel(-1);
+        world->frame();
+    }
+    EXPECT_EQ("0.5", eval("game.zoom"));
+    EXPECT_EQ(0.0f, host->topLeft().x);
+    EXPECT_EQ(124.0f - 2048.0f, host->topLeft().y);
+}
+
 } // namespace
