@@ -1,5 +1,5 @@
-// The sample game in-process on the null context (640 x 480): the same shot played under
-// different frame times gives the same game.
+// The sample game in-process on the null context (640 x 480): the same shot under different
+// frame times gives the same game; steep pulls; the wheel's zoom toward the pointer.
 #include "support/GameAppWorld.h"
 
 #include <gtest/gtest.h>
