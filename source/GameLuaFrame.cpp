@@ -111,7 +111,8 @@ void GameLua::publishTouches() {
 
 void GameLua::stepWorld(float dt) {
     m_accumulator += dt;
-    while (m_accumulator >= STEP) {
+    // A callback that turns stepping off stops the world at that step, whatever the frame time.
+    while (m_physicsEnabled && m_accumulator >= STEP) {
         m_world->Step(STEP, 10, 10);
         m_accumulator -= STEP;
         if (m_contactError) {

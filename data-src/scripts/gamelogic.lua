@@ -19,6 +19,10 @@ local HIT_TRACK, LAUNCH_TRACK, JINGLE_TRACK = 1, 3, 4
 local TRACK_VOLUMES = {[HIT_TRACK] = 0.2, [LAUNCH_TRACK] = 0.1, [JINGLE_TRACK] = 0.4}
 -- Seconds after the last bird before a level with pigs left fails, however much still moves.
 local SETTLE_LIMIT = 4
+-- Gap kept between a bird held on the slingshot and the ground line: more than the physics' contact skin (0.1).
+local GROUND_CLEARANCE = 0.25
+-- The physics step: the world moves by exactly this much between two calls of removeBlocks.
+local STEP = 1 / 30
 
 game = {state = "start", zoom = 1, time = 0, levelTime = 0, stateTime = 0, soundTimes = {}, cutLinks = {}}
 
@@ -44,7 +48,9 @@ function updateValues()
         settings.lastScore = 0
     end
     game.previousScore = settings.lastScore
-    -- A fresh world per level: the same shot plays the same way every time.
+    -- A fresh world per level: the same shot plays the same way every time. The world steps by a fixed
+    -- time whatever the frame rate, a release takes effect at the next step, and what changes the world
+    -- or the score afterwards is decided after a step, on the steps' clock (stepRules).
     setGameParameters({deterministicPhysics = true})
 end
 
@@ -84,10 +90,12 @@ local function birdsLeft()
     return left
 end
 
--- The camera: scale by the screen height, the ground line fixed on the screen while zooming.
+-- The camera: scale by the screen height; zoomed in, panned (game.panX right, game.panY up, drawing
+-- units) within the level's view at zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
 local function view()
     local scale = screenHeight / 1024 * game.zoom
-    return scale, game.level.camera.x, game.level.camera.bottom - 1024 / game.zoom
+    local camera = game.level.camera
+    return scale, camera.x + (game.panX or 0), camera.bottom - 1024 / game.zoom - (game.panY or 0)
 end
 
 local function cursorInWorld()
@@ -287,6 +295,7 @@ local function launch(pullX, pullY)
     startNewTrajectory()
     game.state = "fly"
     game.stateTime = 0
+    game.stepTime = 0
     game.trailTime = 0
     game.stillTime = 0
     game.birdHit = false
@@ -320,8 +329,15 @@ local function updateDrag()
     local length = math.sqrt(px * px + py * py)
     if length > maxPull then
         px, py = px * maxPull / length, py * maxPull / length
-        length = maxPull
     end
+    -- The held bird stays clear of the ground's collision skin: touching it at the release would count as
+    -- the bird's first hit, a puff where it starts and no flight path.
+    local ground, bird = objects.world.ground, objects.world[game.bird]
+    local lowest = ground.y - ground.height / 2 - (bird.radius or bird.height / 2) - GROUND_CLEARANCE - sling.y
+    if py > lowest then
+        py = lowest
+    end
+    length = math.sqrt(px * px + py * py)
     game.pullX, game.pullY = px, py
     setPosition(game.bird, sling.x + px, sling.y + py)
     -- Something movable in the first stretch of the shot turns the band red.
@@ -344,17 +360,23 @@ local function updateFlight(dt)
         addToTrajectory(1, record.x * UNIT, record.y * UNIT)
         game.trailTime = 0
     end
-    if getVelocity(game.bird) < 0.5 then
-        game.stillTime = game.stillTime + dt
-    else
-        game.stillTime = 0
-    end
-    if record.frozen or game.stillTime > 1 or game.stateTime > 10 then
-        setSprite(game.bird, "BIRD_SPECIAL")
-        particles.addParticles("smokePuff", 4, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, true)
-        game.state = "vanish"
-        game.stateTime = 0
-    end
+end
+
+-- Whether the object's body lies outside the level (below it: under its lowest line). The body, not the
+-- drawn pose, which trails it by a part of a step that depends on the frame times.
+local function outside(name)
+    local limits = game.level.limits
+    local x, y = getWorldPoint(name, 0, 0)
+    return x ~= nil and (x < limits.minX or x > limits.maxX or y < limits.minY or y > limits.maxY)
+end
+
+local function vanish()
+    local record = objects.world[game.bird]
+    setSprite(game.bird, "BIRD_SPECIAL")
+    particles.addParticles("smokePuff", 4, record.x * UNIT, record.y * UNIT, 30, 30, 0, false, true)
+    game.state = "vanish"
+    game.stateTime = 0
+    game.stepTime = 0
 end
 
 local function finishBird()
@@ -483,8 +505,20 @@ local function updateCamera()
         level = 1
     end
     zoomLevel = level
+    local before = game.zoom
+    local scale0, left0, top0 = view()
     game.zoom = 1 + level
+    -- The point under the pointer stays there, as far as the pan's range allows.
+    local cx, cy = cursor.x or 0, cursor.y or 0
     local scale, left, top = view()
+    if game.zoom ~= before then
+        game.panX = (game.panX or 0) + (cx / scale0 + left0) - (cx / scale + left)
+        game.panY = (game.panY or 0) - (cy / scale0 + top0) + (cy / scale + top)
+    end
+    local width = screenWidth * 1024 / screenHeight
+    game.panX = math.max(0, math.min(game.panX or 0, width - width / game.zoom))
+    game.panY = math.max(0, math.min(game.panY or 0, 1024 - 1024 / game.zoom))
+    scale, left, top = view()
     setWorldScale(scale)
     setTopLeft(left, top)
 end
@@ -514,20 +548,12 @@ function update(dt)
         updateDrag()
     elseif state == "fly" then
         updateFlight(dt)
-    elseif state == "vanish" and game.stateTime >= 0.5 then
-        finishBird()
     elseif state == "won" or state == "failed" then
         updateResult(dt)
     end
     if game.state ~= "won" and game.state ~= "failed" then
         updateLevel(dt)
-        if game.pigs == 0 then
-            game.winTime = (game.winTime or 0) + dt
-            if game.winTime > 1.5 then
-                game.winTime = 0
-                enterWon()
-            end
-        elseif game.state == "wait" and game.stateTime > 1 and
+        if game.pigs > 0 and game.state == "wait" and game.stateTime > 1 and
             (not hasMovingObjects or game.stateTime > SETTLE_LIMIT) then
             enterFailed()
         end
@@ -543,8 +569,33 @@ end
 -- flight vanishes by its own rule.
 local function dropLeavers()
     for name, record in pairs(objects.world) do
-        if record.frozen and name ~= game.bird and not deadBlocks[name] then
+        if record.mass > 0 and name ~= game.bird and not deadBlocks[name] and outside(name) then
             deadBlocks[name] = record
+        end
+    end
+end
+
+-- The bird's end and the level's win, after each physics step: the same shot flies, ends and scores the
+-- same whatever the frame times (the win stops the world at that step).
+local function stepRules()
+    game.stepTime = (game.stepTime or 0) + STEP
+    if game.state == "fly" then
+        if getVelocity(game.bird) < 0.5 then
+            game.stillTime = game.stillTime + STEP
+        else
+            game.stillTime = 0
+        end
+        if outside(game.bird) or game.stillTime > 1 or game.stepTime > 10 then
+            vanish()
+        end
+    elseif game.state == "vanish" and game.stepTime >= 0.5 then
+        finishBird()
+    end
+    if game.pigs == 0 and game.state ~= "won" and game.state ~= "failed" then
+        game.winTime = (game.winTime or 0) + STEP
+        if game.winTime > 1.5 then
+            game.winTime = 0
+            enterWon()
         end
     end
 end
@@ -584,6 +635,7 @@ function removeBlocks()
             end
         end
     end
+    stepRules()
 end
 
 local function hitSound(name, strength)

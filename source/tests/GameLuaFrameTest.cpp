@@ -273,6 +273,19 @@ TEST(GameLuaFrame, PhysicsOffFreezesTheWorldButNotTheFrame) {
     EXPECT_EQ(2.0f, f.number("steps"));
 }
 
+// Stepping turned off after a sub-step: the frame runs no further sub-step, the rest waits.
+TEST(GameLuaFrame, StepsStopWithinTheFrameThatTurnsThemOff) {
+    FrameFixture f;
+    f.run("createCircle('c', '', 0, 0, 0.5, 1, 0, 0, true, false, 0) "
+          "function removeBlocks() steps = steps + 1 setPhysicsEnabled(false) end");
+    f.host->update(0.1f);
+    EXPECT_EQ(1.0f, f.number("steps"));
+    EXPECT_FLOAT_EQ(fallen(1), f.body("c")->GetPosition().y);
+    f.run("setPhysicsEnabled(true)");
+    f.host->update(0.0f);
+    EXPECT_EQ(2.0f, f.number("steps"));
+}
+
 TEST(GameLuaFrame, MotionFlags) {
     const struct {
         const char* setup;

@@ -1,0 +1,155 @@
+// The sample game in-process on the null context (640 x 480): the same shot under different
+// frame times gives the same game; steep pulls; the wheel's zoom toward the pointer.
+#include "support/GameAppWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
+const GameAppWorld::Point BIRD = {75, 370};
+
+class SampleReplay : public ::testing::Test {
+protected:
+    std::unique_ptr<GameAppWorld> world;
+
+    /** A Lua expression over the game's globals, as text. */
+    std::string eval(const std::string& expression) {
+        world->run("evaluated = _G.tostring(" + expression + ")");
+        return world->app->getGameLua()->getString("evaluated").c_str();
+    }
+
+    /** Frames with the times the sequence gives, for at least the given seconds. */
+    void play(float seconds, const std::function<float()>& frameTime) {
+        for (float t = 0.0f; t < seconds;) {
+            const float dt = frameTime();
+            world->frame(dt);
+            t += dt;
+        }
+    }
+
+    /**
+     * A fresh game on Level 1 under the frame times: the level runs for the delay, the bird is
+     * pulled by (dx, dy) pixels and released, then the game runs on until the level ends. The end,
+     * the score and where the body of every object left lies, as text.
+     */
+    std::string shot(float delay, int dx, int dy, const std::function<float()>& frameTime) {
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+        world->start();
+        play(delay, frameTime);
+        world->app->mouseMove(BIRD.x, BIRD.y);
+        world->app->keyDown(framework::App::KEY_LBUTTON);
+        world->frame(frameTime());
+        world->app->mouseMove(BIRD.x + dx, BIRD.y + dy);
+        world->frame(frameTime());
+        world->app->keyUp(framework::App::KEY_LBUTTON);
+        world->frame(frameTime());
+        EXPECT_EQ("fly", eval("game.state"));
+        for (float t = 0.0f; t < 30.0f && eval("game.state") != "won" && eval("game.state") != "failed";) {
+            const float dt = frameTime();
+            world->frame(dt);
+            t += dt;
+        }
+        world->run("local names = {} for name in _G.pairs(objects.world) do names[#names + 1] = name end "
+                   "_G.table.sort(names) "
+                   "local text = game.state .. ' ' .. game.lastScore "
+                   "for _, name in _G.ipairs(names) do "
+                   "  local x, y = getWorldPoint(name, 0, 0) "
+                   "  text = text .. _G.string.format(' %s %.5f %.5f', name, x, y) "
+                   "end "
+                   "evaluated = text");
+        return world->app->getGameLua()->getString("evaluated").c_str();
+    }
+};
+
+/** Frame times of a fixed length. */
+std::function<float()> every(float dt) {
+    return [dt] { return dt; };
+}
+
+/** Frame times that wander between 5 and 45 ms, the same sequence for the same seed. */
+std::function<float()> uneven(unsigned seed) {
+    return [seed]() mutable {
+        seed = seed * 1103515245u + 12345u;
+        return 0.005f + 0.04f * float((seed >> 16) & 0x7fff) / 32767.0f;
+    };
+}
+
+TEST_F(SampleReplay, TheSameShotScoresTheSameWhateverTheFrameTimes) {
+    const std::string first = shot(0.5f, -160, 90, every(1.0f / 60.0f));
+    const struct {
+        const char* name;
+        float delay;
+        std::function<float()> frameTime;
+    } cases[] = {
+        {"60 Hz, a frame later", 0.5f + 1.0f / 60.0f, every(1.0f / 60.0f)},
+        {"60 Hz, 3 s later", 3.0f, every(1.0f / 60.0f)},
+        {"144 Hz", 0.5f, every(1.0f / 144.0f)},
+        {"30 Hz", 0.5f, every(1.0f / 30.0f)},
+        {"10 Hz, the longest frame the shell runs", 0.5f, every(0.1f)},
+        {"uneven", 1.0f, uneven(7)},
+        {"uneven, another", 2.3f, uneven(11)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(first, shot(c.delay, -160, 90, c.frameTime)) << c.name;
+}
+
+// However steep the pull, the bird is held clear of the ground and flies off from the release with its
+// path drawn: no hit, no puff where it starts.
+TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
+    const GameAppWorld::Point pulls[] = {{-92, 178}, {0, 200}, {-40, 300}, {-160, 90}};
+    for (const auto& pull : pulls) {
+        SCOPED_TRACE(std::to_string(pull.x) + "," + std::to_string(pull.y));
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+        world->start();
+        play(0.5f, every(1.0f / 60.0f));
+        world->drag(BIRD, {BIRD.x + pull.x, BIRD.y + pull.y}, 5);
+        ASSERT_EQ("fly", eval("game.state"));
+        const float released = std::stof(eval("_G.select(2, getWorldPoint(game.bird, 0, 0))"));
+        EXPECT_LT(released + 1.0f, -0.2f) << "the held bird's lowest point over the ground line at 0";
+        play(0.3f, every(1.0f / 60.0f));
+        EXPECT_EQ("false", eval("game.birdHit"));
+        EXPECT_LT(std::stof(eval("_G.select(2, getWorldPoint(game.bird, 0, 0))")), released - 2.0f);
+    }
+}
+
+// The wheel zooms toward the pointer: the pig under it stays under it, in view at the largest zoom;
+// zoomed out again, the level is framed as at the start.
+TEST_F(SampleReplay, WheelZoomsTowardThePointer) {
+    world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+    world->start();
+    play(0.5f, every(1.0f / 60.0f));
+    GameLua* host = world->app->getGameLua();
+    // Where the drawing puts a world point, in pixels.
+    const auto onScreen = [host](float x, float y) {
+        const float s = host->worldScale();
+        return GameAppWorld::Point{int(std::lround((x * 20.0f - host->topLeft().x) * s)),
+                                   int(std::lround((y * 20.0f - host->topLeft().y) * s))};
+    };
+    const float pigX = std::stof(eval("objects.world.pig1.x")), pigY = std::stof(eval("objects.world.pig1.y"));
+    const GameAppWorld::Point pig = onScreen(pigX, pigY);
+    world->app->mouseMove(pig.x, pig.y);
+    for (int notch = 0; notch < 40; ++notch) {
+        world->app->mouseWheel(1);
+        world->frame();
+    }
+    EXPECT_EQ("2", eval("game.zoom"));
+    const GameAppWorld::Point zoomed = onScreen(pigX, pigY);
+    EXPECT_NEAR(pig.x, zoomed.x, 2);
+    EXPECT_NEAR(pig.y, zoomed.y, 2);
+    for (int notch = 0; notch < 40; ++notch) {
+        world->app->mouseWheel(-1);
+        world->frame();
+    }
+    EXPECT_EQ("0.5", eval("game.zoom"));
+    EXPECT_EQ(0.0f, host->topLeft().x);
+    EXPECT_EQ(124.0f - 2048.0f, host->topLeft().y);
+}
+
+} // namespace
