@@ -1,7 +1,8 @@
 // Bytes choose a sequence of object, joint, query and frame calls on one host,
 // with numbers from a set of awkward values. Each call works or raises a
 // script error; nothing crashes, and after every frame every body's position
-// and velocity are finite.
+// and velocity are finite. One host serves the whole run: each input finds an
+// empty level in a fresh physics world and leaves nothing behind.
 #include "../support/GameLuaFixture.h"
 
 #include <lua/LuaException.h>
@@ -89,6 +90,37 @@ bool finite(const b2Vec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+/**
+ * Empties the level the last input played in: its objects and joints go with
+ * the physics world, a new one is made, and the script tables the frame and
+ * the calls write to start anew.
+ */
+void resetLevel(GameLuaFixture& f) {
+    f.run("objects.world = {} objects.joints = {} deadBlocks = {} scoreTable = {blocks = {score = 0}} "
+          "loadLevel('none')");
+    lua::LuaTable blocks = f.host->blockTable();
+    blocks.setTable("damageFactors", f.host->getTable("damage"));
+    f.endInput();
+}
+
+/**
+ * The host of the run, made on first use with its audio output (opening one
+ * is slow). Its callbacks do nothing, and every level load makes a fresh
+ * physics world.
+ */
+GameLuaFixture& fixture() {
+    static GameLuaFixture* const f = [] {
+        GameLuaFixture* made = &GameLuaFixture::lasting(true);
+        made->run("function update() end function removeBlocks() end function blockCollision() end "
+                  "function birdCollision() end setPhysicsEnabled(true) "
+                  "setGameParameters({deterministicPhysics = true}) "
+                  "damage = {[''] = {damageMultiplier = {wood = 2}, velocityMultiplier = {wood = 0.5}}}");
+        resetLevel(*made);
+        return made;
+    }();
+    return *f;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -99,17 +131,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 512)
         return 0;
-    // One audio output for the whole run (opening one is slow); a fresh interpreter and host per input.
-    GameLuaFixture& f = GameLuaFixture::lasting(true);
-    f.host.reset();
-    f.lua = new lua::LuaState();
-    f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
-    f.run("objects.world = {} objects.joints = {} deadBlocks = {} loadLevel('none') scoreTable = {blocks = {score = 0}} "
-          "function update() end function removeBlocks() end function blockCollision() end "
-          "function birdCollision() end setPhysicsEnabled(true) "
-          "damage = {[''] = {damageMultiplier = {wood = 2}, velocityMultiplier = {wood = 0.5}}}");
-    lua::LuaTable blocks = f.host->blockTable();
-    blocks.setTable("damageFactors", f.host->getTable("damage"));
+    GameLuaFixture& f = fixture();
     Bytes in(data, size);
     while (in.more()) {
         float dt = 0.0f;
@@ -131,5 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         }
     }
+    // The next input plays on the same interpreter: nothing may stay on its stack.
+    if (f.lua->top() != 0)
+        std::abort();
+    resetLevel(f);
     return 0;
 }

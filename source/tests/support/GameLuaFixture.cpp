@@ -10,6 +10,7 @@
 #include <sys/MessageBox.h>
 
 #include <gtest/gtest.h>
+#include <lua.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,11 @@ GameLuaFixture& GameLuaFixture::lasting(bool withAudio) {
         return made;
     }();
     return *fixture;
+}
+
+void GameLuaFixture::endInput() {
+    lua_gc(lua->lua(), LUA_GCCOLLECT, 0);
+    debug.clear();
 }
 
 void GameLuaFixture::run(const std::string& text) {

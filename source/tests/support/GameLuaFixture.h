@@ -98,6 +98,13 @@ public:
      * library's own teardown, and its folders are removed.
      */
     static GameLuaFixture& lasting(bool withAudio);
+    /**
+     * Frees what a fuzz input left behind on a lasting fixture: the script
+     * values nothing reaches (a full collection) and the debug lines. An
+     * input that ends with more allocations than frees is run again under
+     * a leak check, which costs several inputs' time.
+     */
+    void endInput();
 
     GameLuaFixture(const GameLuaFixture&) = delete;
     GameLuaFixture& operator=(const GameLuaFixture&) = delete;
