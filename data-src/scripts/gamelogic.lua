@@ -776,27 +776,52 @@ local function hudText(s, x, y, anchor)
     res.drawString("", s, x, y, "TOP", anchor or "LEFT")
 end
 
+-- The score panel sprite (320 x 90) is drawn centred at (width - 170, 55).
+local function scorePanelLeft(width)
+    return width - 330
+end
+local SCORE_PANEL_BOTTOM = 100
+
+-- Whether a HUD line set at the left margin in the current font ends, band and all, left of x.
+local function fitsLeftOf(s, x)
+    return 20 + res.getStringWidth(s) + 6 <= x
+end
+
 local function drawHud()
     local width, height = screenWidth, screenHeight
     setRenderState(0, 0, 1, 1, 0, 0, 0)
-    res.useFont("DejaVuSans-40")
-    hudText(text("TITLE"), 20, 10)
-    res.useFont("DejaVuSans-24")
-    local line = 60
+    -- The left column under the title: each line with how far down the next one starts.
     local name = text("LEVEL_NAME", "%%N", game.levelIndex)
     name = string.gsub(name, "%%T", text("LEVEL_" .. game.levelIndex .. "_TITLE"))
-    hudText(name, 20, line)
-    line = line + 30
+    local lines = {{name, 30}}
     if game.levelTime < 5 then
         for _, s in ipairs(game.intro) do
-            hudText(s, 20, line)
-            line = line + 28
+            lines[#lines + 1] = {s, 28}
         end
     else
-        hudText(text("LAST_SCORE", "%%S", string.format("%d", game.previousScore)), 20, line)
-        line = line + 30
+        lines[#lines + 1] = {text("LAST_SCORE", "%%S", string.format("%d", game.previousScore)), 30}
     end
-    hudText(text("BIRDS_LEFT", "%%S", birdsLeft()), 20, line)
+    lines[#lines + 1] = {text("BIRDS_LEFT", "%%S", birdsLeft()), 30}
+
+    -- In a narrow view the title shrinks and the lines start below the score panel, so that
+    -- none runs under it.
+    local panelLeft = scorePanelLeft(width)
+    res.useFont("DejaVuSans-40")
+    if not fitsLeftOf(text("TITLE"), panelLeft) then
+        res.useFont("DejaVuSans-24")
+    end
+    hudText(text("TITLE"), 20, 10)
+    res.useFont("DejaVuSans-24")
+    local y = 60
+    for _, line in ipairs(lines) do
+        if not fitsLeftOf(line[1], panelLeft) then
+            y = SCORE_PANEL_BOTTOM + 8
+        end
+    end
+    for _, line in ipairs(lines) do
+        hudText(line[1], 20, y)
+        y = y + line[2]
+    end
 
     -- A sprite, which both renderers draw alike.
     res.drawSprite("SCORE_PANEL", width - 170, 55)

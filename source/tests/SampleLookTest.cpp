@@ -160,16 +160,29 @@ TYPED_TEST(SampleLook, ScorePanelIsStone) {
     EXPECT_LT(1000, frame.count(box[0], box[1], box[2], box[3], [](const Rgb& c) { return c.luminance() > 70; }));
 }
 
+// In a view this narrow the HUD's left column stays clear of the score panel, during the level's
+// intro and after it: no band of its lines reaches the panel's left edge beside it.
+TYPED_TEST(SampleLook, HudColumnClearOfScorePanel) {
+    const auto bandsAtPanel = [](const Frame& f) {
+        return f.count(SCORE_PANEL_LEFT - 8, 10, SCORE_PANEL_LEFT - 2, 100,
+                       [](const Rgb& c) { return c.luminance() < 140; });
+    };
+    EXPECT_EQ(0, bandsAtPanel(this->look())) << "intro";
+    this->pastIntro();
+    EXPECT_EQ(0, bandsAtPanel(this->look())) << "past the intro";
+}
+
 // White text over a white cloud, while playing and on the dimmed result screen: the text stays
 // brighter than what is around it.
 TYPED_TEST(SampleLook, HudTextReadableOverClouds) {
     this->pastIntro();
-    // A cloud 8 times its size (1024 x 512 drawing units) on the hills layer, centred at screen (260, 110).
-    this->lua("createThemeSprite('testCloud', 'CLOUD_1', 520, -680, 8, 8, 0, 1, 0, false)");
-    // "Birds: 3" at (20, 120), over the cloud from x 40 on.
+    // A cloud 8 times its size (1024 x 512 drawing units) on the hills layer, centred at screen (260, 158).
+    this->lua("createThemeSprite('testCloud', 'CLOUD_1', 520, -584, 8, 8, 0, 1, 0, false)");
+    // "Birds: 3" at (20, 168) (the lines start below the score panel in a view this narrow), over
+    // the cloud from x 40 on.
     const auto readable = [](const Frame& f) {
-        return f.count(40, 120, 110, 146, [](const Rgb& c) { return c.luminance() > 235; }) > 40 &&
-               f.count(40, 118, 110, 148, [](const Rgb& c) { return c.luminance() < 150; }) > 200;
+        return f.count(40, 168, 110, 194, [](const Rgb& c) { return c.luminance() > 235; }) > 40 &&
+               f.count(40, 166, 110, 196, [](const Rgb& c) { return c.luminance() < 150; }) > 200;
     };
     EXPECT_TRUE(readable(this->look()));
     this->lua("game.state = 'failed' setGameOn(false)");
@@ -190,7 +203,8 @@ TYPED_TEST(SampleLook, NoSeamAtAnyZoom) {
             const double scale = HEIGHT / 1024.0 * zoom;
             const int ground = int((1024 / zoom - 124) * scale);
             const int high = int((1024 / zoom - 124 - 400) * scale);
-            // Below the HUD (row 150) down to world y -400, above every hill; below the grass (10 units).
+            // From row 150 (below the HUD but for its short last lines) down to world y -400, above
+            // every hill; below the grass (10 units).
             EXPECT_EQ(-1, frame.edgeRow(150, high)) << "sky, level " << level << ", zoom " << zoom;
             EXPECT_EQ(-1, frame.edgeRow(ground + int(12 * scale) + 2, HEIGHT))
                 << "ground, level " << level << ", zoom " << zoom;
