@@ -87,7 +87,10 @@ ended() {
 
 # Whether no window on the display is titled like the extended regex $1.
 no_window_titled() {
-  ! xwininfo -root -tree | grep -qE "\"($1)\""
+  local tree
+  # A window that goes while the tree is read fails the query: that is no answer yet.
+  tree=$(xwininfo -root -tree 2>/dev/null) || return 1
+  ! grep -qE "\"($1)\"" <<<"$tree"
 }
 
 # Whether window $1, with the frame a window manager draws round it, lies whole on the screen;

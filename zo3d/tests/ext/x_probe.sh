@@ -36,7 +36,8 @@ search_window() {
 wait_for_box() {
   box=
   for _ in $(seq 600); do
-    box=$(xwininfo -root -tree | awk -v title="\"$1\"" 'index($0, title) { print $1; exit }')
+    # A window that goes while the tree is read fails the query: the next round reads it again.
+    box=$( (xwininfo -root -tree || true) | awk -v title="\"$1\"" 'index($0, title) { print $1; exit }')
     [[ -n $box ]] && return 0
     sleep 0.05
   done
