@@ -164,7 +164,7 @@ TEST_F(UpdateCheckTest, NothingWaitsForAStalledWorker) {
     EXPECT_LT(UpdateCheck::nowMs() - start, NO_WAIT_MS);
     // The worker let go still asks once, for the first request; closing its connection
     // ends it, and the second never started.
-    EXPECT_TRUE(peer.waitForConnection(CONNECT_WAIT_MS));
+    EXPECT_TRUE(peer.waitForRequest(CONNECT_WAIT_MS));
     const std::vector<std::string> requests = peer.stop();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].find("GET /drm/checklatest.php?version=1&"), 0u) << requests[0];

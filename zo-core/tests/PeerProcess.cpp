@@ -62,10 +62,10 @@ PeerProcess::~PeerProcess() {
         close(m_out);
 }
 
-bool PeerProcess::waitForConnection(int timeoutMs) {
+bool PeerProcess::waitForRequest(int timeoutMs) {
     std::string line;
     while (m_pid >= 0 && readReport(&line, timeoutMs)) {
-        if (line == "open")
+        if (line == "request")
             return true;
     }
     return false;

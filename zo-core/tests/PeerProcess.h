@@ -21,8 +21,12 @@ public:
     /** The listening port, or -1 when the peer could not listen. */
     int port() const { return m_port; }
 
-    /** Waits until the peer took one more connection; false when none came within timeoutMs. */
-    bool waitForConnection(int timeoutMs);
+    /**
+     * Waits until the peer has read the request of one more connection (its whole
+     * header, or what came before the peer's wait for it ran out); false when none
+     * came within timeoutMs.
+     */
+    bool waitForRequest(int timeoutMs);
 
     /** Ends the peer by its pid; returns the requests it got, one per connection. */
     std::vector<std::string> stop();

@@ -11,10 +11,9 @@ Modes, applied to every connection in turn:
   endless                 read the request, send header lines until 1 MiB went out
   reset                   close with a reset right after accept
 
-Prints "port N" first ("error TEXT" when it cannot listen), then "open" when it
-takes a connection and "conn HEX" when that one is finished, with the request
-bytes it got, and "end"
-when it stops: on SIGTERM or by itself after --lifetime seconds (30).
+Prints "port N" first ("error TEXT" when it cannot listen), then "request" when
+it has read a connection's request and "conn HEX" when that connection is
+finished, with the request bytes it got, and "end" when it stops: on SIGTERM or by itself after --lifetime seconds (30).
 """
 
 import argparse
@@ -92,6 +91,7 @@ def serve(conn, args):
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         return b""
     request = read_request(conn)
+    say("request")
     if mode == "reply":
         conn.sendall(bytes.fromhex(args.args[0]))
     elif mode == "pieces":
@@ -107,7 +107,6 @@ def serve(conn, args):
 
 
 def handle(conn, args):
-    say("open")
     request = b""
     try:
         request = serve(conn, args)
