@@ -231,9 +231,14 @@ TEST_F(HttpFileInputStreamTest, ResetRightAfterAccept) {
 TEST_F(HttpFileInputStreamTest, PortEightySmoke) {
     if (geteuid() != 0)
         GTEST_SKIP() << "port 80 needs root";
-    m_peer.reset(new PeerProcess({"--port", "80", "reply", PeerProcess::hex(OK_REPLY)}));
-    if (m_peer->port() != 80)
-        GTEST_SKIP() << "port 80 is taken";
+    // Another test program's peer may hold the port for a moment: asked again for up to 10 s.
+    for (int tries = 0; tries < 100; ++tries) {
+        m_peer.reset(new PeerProcess({"--port", "80", "reply", PeerProcess::hex(OK_REPLY)}));
+        if (m_peer->port() == 80)
+            break;
+        usleep(100000);
+    }
+    ASSERT_EQ(80, m_peer->port()) << "port 80 stayed taken";
     HttpFileInputStream in("x://127.0.0.1/smoke", "t");
     EXPECT_EQ(2, in.available());
     EXPECT_EQ("ok", readAll(in, 2));
