@@ -85,13 +85,17 @@ void GameLua::createObject(const ObjectSpec& spec) {
     Box2DAdapter::checkFinite(spec.y, fn, 4);
     const int after = spec.shape == CIRCLE ? 6 : 7;
     if (spec.shape == CIRCLE) {
-        if (!(Box2DAdapter::checkFinite(spec.radius, fn, 5) > 0.0f))
+        const float radius = Box2DAdapter::checkFinite(spec.radius, fn, 5);
+        if (!(radius > 0.0f && radius * radius > b2_epsilon))
             throw lua::LuaException(lang::Format("{0}: shape has no area", fn));
     } else {
         Box2DAdapter::checkFinite(spec.width, fn, 5);
         Box2DAdapter::checkFinite(spec.height, fn, 6);
     }
-    Box2DAdapter::checkFinite(spec.density, fn, after);
+    // A moving body of next to no mass takes any impulse as an overflowing speed.
+    const float density = Box2DAdapter::checkFinite(spec.density, fn, after);
+    if (density > 0.0f && density < b2_epsilon)
+        throw lua::LuaException(lang::Format("{0}: {1} is too small a density", fn, after));
     Box2DAdapter::checkFinite(spec.friction, fn, after + 1);
     Box2DAdapter::checkFinite(spec.restitution, fn, after + 2);
     if (spec.shape == BOX && !(spec.width * spec.height > b2_epsilon))
