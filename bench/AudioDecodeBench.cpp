@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "TreePath.h"
+
 namespace {
 
 const int PIECE = 4096;
@@ -20,7 +22,8 @@ void countRealtime(benchmark::State& state, long long bytes, int bytesPerSecond)
 }
 
 void AudioDecodeBench_readData(benchmark::State& state) {
-    lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(nullptr, lang::String(ZO_BENCH_MP3));
+    lang::Ptr<audio::AudioClip> clip =
+        new audio::AudioClip(nullptr, lang::String(zotest::treePath(ZO_BENCH_MP3).c_str()));
     lang::Ptr<audio::AudioClipCursor> cursor = new audio::AudioClipCursor;
     std::vector<char> out(PIECE);
     long long bytes = 0;
@@ -40,7 +43,7 @@ void AudioDecodeBench_mpg123_read(benchmark::State& state) {
     long rate = 0;
     int channels = 0, encoding = 0;
     for (auto _ : state) {
-        mpg123_open(handle, ZO_BENCH_MP3);
+        mpg123_open(handle, zotest::treePath(ZO_BENCH_MP3).c_str());
         mpg123_getformat(handle, &rate, &channels, &encoding);
         for (int r = MPG123_OK; r == MPG123_OK || r == MPG123_NEW_FORMAT;) {
             size_t done = 0;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "TreePath.h"
+
 namespace {
 
 const int WIDTH = 1024;
@@ -52,7 +54,7 @@ void batcher(benchmark::State& state, Scene scene, bool fixedFunction) {
     lang::Ptr<gr::Context> context =
         fixedFunction ? gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr)
                       : gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr);
-    context->setShaderPath(ZO_SHADER_DIR);
+    context->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
     lang::Ptr<gr::Image> image = context->createImage(16, 16, 0, gr::SurfaceFormat::A8B8G8R8, nullptr);
     const std::vector<Quad> items = quads(scene);
     int primitives = 0;

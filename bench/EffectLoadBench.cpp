@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "TreePath.h"
+
 namespace {
 
 const char* const EFFECTS[] = {"2d-sprite", "2d-sprite-alpha", "2d-sprite-alpha-masked", "2d-vertexcolor",
                                "2d-vertexcolor-alpha"};
 
 std::string effectPath(const char* name) {
-    return std::string(ZO_SHADER_DIR "/") + name + ".fx";
+    return zotest::treePath(ZO_SHADER_DIR "/") + name + ".fx";
 }
 
 void BM_ReadEffects(benchmark::State& state) {

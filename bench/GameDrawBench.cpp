@@ -4,6 +4,7 @@
 // and the particle update beside the same arithmetic over a vector of structs. The drawing rows
 // need a display (xvfb-run) and run on the OpenGL 2.0 context.
 #include "../source/tests/support/DrawScene.h"
+#include "TreePath.h"
 
 #include <GLSurface.h>
 #include <Particles.h>
@@ -39,9 +40,9 @@ struct GLScene {
 
     GLScene() {
         context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr);
-        context->setShaderPath(ZO_SHADER_DIR);
+        context->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
         resources.reset(new game::Resources(context));
-        resources->createSpriteSheet(ZO_SAMPLE_DATA_DIR "/images/ui.zo3d", false);
+        resources->createSpriteSheet(zotest::treePath(ZO_SAMPLE_DATA_DIR "/images/ui.zo3d").c_str(), false);
         host.reset(new GameLua(&app, resources.get(), lua, context));
         run("objects.world = {} setTopLeft(0, 0) setWorldScale(1)");
     }

@@ -20,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "TreePath.h"
+
 namespace {
 
 const int BODY_SIZE = 64 * 1024;
@@ -123,7 +125,7 @@ void BM_RawSocketGet64KiBHeaderByteWise(benchmark::State& state) {
 BENCHMARK(BM_RawSocketGet64KiBHeaderByteWise);
 
 std::string particleText() {
-    std::ifstream in(ZO_PARTICLE_FILE, std::ios::binary);
+    std::ifstream in(zotest::treePath(ZO_PARTICLE_FILE), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -5,6 +5,7 @@
 // (xvfb-run).
 #include "../source/tests/support/GameAppWorld.h"
 #include "../source/tests/support/RawBox2D.h"
+#include "TreePath.h"
 
 #include <GLSurface.h>
 
@@ -40,7 +41,7 @@ const int FRAMES = 300;
  * two frames after the release, the launch speed is on the bird.
  */
 struct Level1 {
-    GameAppWorld world{GameAppWorld::Existing{ZO_SAMPLE_ROOT}};
+    GameAppWorld world{GameAppWorld::Existing{zotest::treePath(ZO_SAMPLE_ROOT)}};
 
     explicit Level1(gr::Context* context) {
         world.target = context;
@@ -118,7 +119,7 @@ struct GLView {
     GLSurface surface{WIDTH, HEIGHT, GLSurfaceAttributes{24, 8, false}};
     lang::Ptr<gr::Context> context = gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, nullptr);
 
-    GLView() { context->setShaderPath(ZO_SAMPLE_ROOT "/data/shaders"); }
+    GLView() { context->setShaderPath(zotest::treePath(ZO_SAMPLE_ROOT "/data/shaders").c_str()); }
 };
 
 void SampleLevel1Frame(benchmark::State& state) {

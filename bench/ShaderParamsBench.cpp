@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TreePath.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ struct Scene {
     NamedTexture* texture = nullptr;
 
     Scene() {
-        lang::Ptr<gr::GL_Shader> loaded = new gr::GL_Shader(&context, "2d-sprite-alpha", ZO_SHADER_DIR "/2d-sprite-alpha.fx");
+        lang::Ptr<gr::GL_Shader> loaded = new gr::GL_Shader(
+            &context, "2d-sprite-alpha", zotest::treePath(ZO_SHADER_DIR "/2d-sprite-alpha.fx").c_str());
         shader = static_cast<gr::GL_Shader*>(loaded->clone());
         glGenTextures(1, &textureName);
         texture = new NamedTexture(textureName);

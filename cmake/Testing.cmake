@@ -52,9 +52,13 @@ function(zo_add_test name)
   # A test program's own sources do not ship: unoptimised they build several times
   # faster, while the library sources under test (some race tests build a few
   # themselves) keep the tree's optimisation. A Release tree builds them as the
-  # game ships, since some faults show only when the caller is optimised too. The
-  # data folder is defined only where it is named: an absolute path on the command
-  # line would keep every other source from the compiler cache of another clone.
+  # game ships, since some faults show only when the caller is optimised too. Like
+  # every path the tests are built with, the data folder is given relative to the
+  # build tree (see zo_tree_paths), so that a clone in another folder finds the
+  # objects in the compiler cache; it is defined only where it is named, and only
+  # those programs link zotest::treePath.
+  file(RELATIVE_PATH data ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  set(names_data FALSE)
   foreach(source ${ARG_SOURCES})
     get_filename_component(path ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
@@ -64,10 +68,14 @@ function(zo_add_test name)
     zo_names_test_data(${path} named)
     if(named)
       set_property(SOURCE ${source} APPEND PROPERTY
-        COMPILE_DEFINITIONS ZO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        COMPILE_DEFINITIONS ZO_TEST_DATA_DIR="${data}")
+      set(names_data TRUE)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(names_data)
+    target_link_libraries(${name} PRIVATE zo-test-support)
+  endif()
   set(left_out ${ARG_LEAVE_OUT} ${ARG_ALONE})
   list(JOIN left_out : left_out)
   set(filter)

@@ -1,6 +1,7 @@
 // The built data folder checked with programs we did not write (sox, Lua 5.1,
 // ImageMagick) and with the project's own tools.
 #include "ToolRunner.h"
+#include "TreePath.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ std::string output(const TempFolder& t, const std::string& command) {
 
 TEST(SampleDataExt, EveryChunkFileDumps) {
     TempFolder t;
-    const std::vector<std::string> files = filesIn(ZO_DATA_DIR, ".zo3d");
+    const std::vector<std::string> files = filesIn(zotest::treePath(ZO_DATA_DIR), ".zo3d");
     // Sheets ui, game, stone_texture; composites ui_compo, game_compo; two fonts; the texts.
     EXPECT_EQ(8u, files.size());
     for (const std::string& file : files)
@@ -56,7 +57,7 @@ TEST(SampleDataExt, SoxReadsEverySoundInTheOutputFormat) {
     TempFolder t;
     std::vector<std::string> names;
     std::string files;
-    for (const std::string& file : filesIn(ZO_DATA_DIR "/audio", ".wav")) {
+    for (const std::string& file : filesIn(zotest::treePath(ZO_DATA_DIR "/audio"), ".wav")) {
         names.push_back(fs::path(file).stem().string());
         files += " '" + file + "'";
     }
@@ -80,8 +81,8 @@ TEST(SampleDataExt, ScriptsAndLevelsDecryptIntoLua) {
         "loadlist.lua", "materials.lua", "particles.lua", "pigs.lua",
         "scoreobjects.lua", "starLimits.lua", "themes.lua", "vozuv.lua"};
     const std::vector<std::string> levels = {"Level1.lua", "Level2.lua", "Level3.lua"};
-    ASSERT_EQ(scripts, namesIn(ZO_DATA_DIR "/scripts"));
-    ASSERT_EQ(levels, namesIn(ZO_DATA_DIR "/levels"));
+    ASSERT_EQ(scripts, namesIn(zotest::treePath(ZO_DATA_DIR "/scripts")));
+    ASSERT_EQ(levels, namesIn(zotest::treePath(ZO_DATA_DIR "/levels")));
 
     TempFolder t;
     t.write("check.lua", "local path, expected = ...\n"
@@ -93,8 +94,8 @@ TEST(SampleDataExt, ScriptsAndLevelsDecryptIntoLua) {
                          "  assert(level.filename == expected, 'filename is ' .. tostring(level.filename))\n"
                          "end\n");
     const auto check = [&](const std::string& folder, const std::string& name, const std::string& expected) {
-        output(t, "'" ZO_CRYPT "' dec --key script '" ZO_DATA_DIR "/" + folder + "/" + name +
-                      "' plain.lua && lua5.1 check.lua plain.lua" + expected);
+        output(t, "'" + zotest::treePath(ZO_CRYPT) + "' dec --key script '" + zotest::treePath(ZO_DATA_DIR) + "/" +
+                      folder + "/" + name + "' plain.lua && lua5.1 check.lua plain.lua" + expected);
     };
     for (const std::string& name : scripts)
         check("scripts", name, "");
@@ -105,7 +106,8 @@ TEST(SampleDataExt, ScriptsAndLevelsDecryptIntoLua) {
 // Pixels of the atlas as ImageMagick reads them: premultiplied colours.
 TEST(SampleDataExt, AtlasHoldsThePremultipliedColours) {
     TempFolder t;
-    std::istringstream manifest(output(t, "$T dump --manifest '" ZO_DATA_DIR "/images/game.zo3d'"));
+    std::istringstream manifest(
+        output(t, "$T dump --manifest '" + zotest::treePath(ZO_DATA_DIR) + "/images/game.zo3d'"));
     struct Case {
         const char* sprite;
         int x, y; // inside the sprite
@@ -134,8 +136,9 @@ TEST(SampleDataExt, AtlasHoldsThePremultipliedColours) {
                 words >> x >> y;
         }
         ASSERT_GE(x, 0) << c.sprite;
-        std::istringstream rgba(output(t, "convert '" ZO_DATA_DIR "/images/game.png[1x1+" + std::to_string(x + c.x) +
-                                              "+" + std::to_string(y + c.y) + "]' -depth 8 rgba:- | od -An -tu1"));
+        std::istringstream rgba(output(t, "convert '" + zotest::treePath(ZO_DATA_DIR) + "/images/game.png[1x1+" +
+                                              std::to_string(x + c.x) + "+" + std::to_string(y + c.y) +
+                                              "]' -depth 8 rgba:- | od -An -tu1"));
         int r = -1, g = -1, b = -1, a = -1;
         rgba >> r >> g >> b >> a;
         // Rounding of the 70 % alpha and of the premultiplication.
@@ -185,8 +188,9 @@ TEST(SampleDataExt, StarLimitsLieWithinEachLevelsMaximum) {
                          "  local l = limits[key]\n"
                          "  print(key, pigs, birds, strength, l[1], l[2], l[3])\n"
                          "end\n");
-    std::istringstream lines(output(t, "for f in" + files + "; do '" ZO_CRYPT "' dec --key script '" ZO_DATA_DIR
-                                       "/'$f.lua $(basename $f).plain || exit 1; done && lua5.1 score.lua"));
+    std::istringstream lines(output(t, "for f in" + files + "; do '" + zotest::treePath(ZO_CRYPT) +
+                                           "' dec --key script '" + zotest::treePath(ZO_DATA_DIR) +
+                                           "/'$f.lua $(basename $f).plain || exit 1; done && lua5.1 score.lua"));
     int levels = 0;
     std::string level;
     double pigs, birds, strength, one, two, three;

@@ -1,5 +1,6 @@
 // The sample data the build packs into <build>/data loads through the engine's readers.
 #include "ImageContext.h"
+#include "TreePath.h"
 
 #include <audio/AudioReader.h>
 #include <game/BitmapFont.h>
@@ -30,21 +31,22 @@ private:
 
 TEST(SampleData, FontDrawsTheDefaultCharacters) {
     ImageContext ctx;
-    const game::BitmapFont font(&ctx, ZO_DATA_DIR "/fonts/DejaVuSans-24.zo3d");
+    const game::BitmapFont font(&ctx, zotest::treePath(ZO_DATA_DIR "/fonts/DejaVuSans-24.zo3d").c_str());
     EXPECT_GT(font.getMaxAscending(), 0);
     EXPECT_GT(font.getLeading(), font.getMaxAscending());
     EXPECT_GT(font.getStringWidth("Gr\xc3\xbc\xc3\x9f" "e", 0, 2147483647), 0);
     // U+263A lies outside printable ASCII and Latin-1.
     EXPECT_EQ("Hello ~\xc3\xbf", std::string(font.filter("Hello \xe2\x98\xba~\xc3\xbf").c_str()));
 
-    const game::BitmapFont title(&ctx, ZO_DATA_DIR "/fonts/DejaVuSans-40.zo3d");
+    const game::BitmapFont title(&ctx, zotest::treePath(ZO_DATA_DIR "/fonts/DejaVuSans-40.zo3d").c_str());
     EXPECT_GT(title.getMaxAscending(), font.getMaxAscending());
 }
 
 // The names and measures the game's scripts and the engine draw by.
 TEST(SampleData, GameSheetHoldsEverySpriteTheGameDraws) {
     ImageContext ctx;
-    const lang::Ptr<game::SpriteSheet> sheet = new game::SpriteSheet(&ctx, ZO_DATA_DIR "/images/game.zo3d");
+    const lang::Ptr<game::SpriteSheet> sheet =
+        new game::SpriteSheet(&ctx, zotest::treePath(ZO_DATA_DIR "/images/game.zo3d").c_str());
     struct Case {
         std::string name;
         int width, height;
@@ -83,7 +85,7 @@ TEST(SampleData, GameSheetHoldsEverySpriteTheGameDraws) {
 
     // The slingshot's front arm meets the top of its post; the foot is the pivot.
     SheetProvider provider(*sheet);
-    const game::CompoSpriteSet set(ZO_DATA_DIR "/images/game_compo.zo3d", &provider);
+    const game::CompoSpriteSet set(zotest::treePath(ZO_DATA_DIR "/images/game_compo.zo3d").c_str(), &provider);
     const game::CompoSprite* slingshot = set.getCompoSprite("SLINGSHOT");
     ASSERT_TRUE(slingshot);
     EXPECT_EQ(28, slingshot->getWidth());
@@ -96,7 +98,7 @@ TEST(SampleData, GameSheetHoldsEverySpriteTheGameDraws) {
 TEST(SampleData, StoneTextureIsOneWholeTile) {
     ImageContext ctx;
     const lang::Ptr<game::SpriteSheet> sheet =
-        new game::SpriteSheet(&ctx, ZO_DATA_DIR "/images/stone_texture.zo3d");
+        new game::SpriteSheet(&ctx, zotest::treePath(ZO_DATA_DIR "/images/stone_texture.zo3d").c_str());
     const game::Sprite* tile = sheet->getSprite("STONE_TEXTURE");
     ASSERT_TRUE(tile);
     EXPECT_EQ(0, tile->getPositionInSheetX());
@@ -112,7 +114,7 @@ TEST(SampleData, SoundsReadInTheOutputFormat) {
     for (const char* name : {"wood_rolling", "rock_rolling", "light_rolling", "launch", "wood_hit", "stone_hit",
                              "glass_hit", "wood_break", "stone_break", "glass_break", "pig_pop", "level_won",
                              "level_failed"}) {
-        const lang::String path = lang::String(ZO_DATA_DIR "/audio/") + name + ".wav";
+        const lang::String path = lang::String(zotest::treePath(ZO_DATA_DIR "/audio/").c_str()) + name + ".wav";
         io::FileInputStream in(path);
         audio::AudioReader reader(&in, io::guessFileFormat(path));
         EXPECT_EQ(1, reader.channels()) << name;
@@ -125,9 +127,10 @@ TEST(SampleData, SoundsReadInTheOutputFormat) {
 TEST(SampleData, CompositesBuildOnTheSampleSheet) {
     ImageContext ctx;
     // Parts hold counted references to their sheet.
-    const lang::Ptr<game::SpriteSheet> sheet = new game::SpriteSheet(&ctx, ZO_DATA_DIR "/images/ui.zo3d");
+    const lang::Ptr<game::SpriteSheet> sheet =
+        new game::SpriteSheet(&ctx, zotest::treePath(ZO_DATA_DIR "/images/ui.zo3d").c_str());
     SheetProvider provider(*sheet);
-    const game::CompoSpriteSet set(ZO_DATA_DIR "/images/ui_compo.zo3d", &provider);
+    const game::CompoSpriteSet set(zotest::treePath(ZO_DATA_DIR "/images/ui_compo.zo3d").c_str(), &provider);
     struct Case {
         const char* name;
         int width, height, pivotX, pivotY;
@@ -147,7 +150,7 @@ TEST(SampleData, CompositesBuildOnTheSampleSheet) {
 }
 
 TEST(SampleData, StartUpTextsHoldEnglish) {
-    game::TextGroupSet texts(ZO_DATA_DIR "/localization/TEXTS_BASIC.zo3d");
+    game::TextGroupSet texts(zotest::treePath(ZO_DATA_DIR "/localization/TEXTS_BASIC.zo3d").c_str());
     texts.loadLocaleCodes();
     ASSERT_EQ(1, texts.getLocales().size());
     EXPECT_EQ("en_EN", std::string(texts.getLocales()[0].c_str()));

@@ -1,4 +1,5 @@
 #include "ToolRunner.h"
+#include "TreePath.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,10 @@
 
 Outcome run(const TempFolder& folder, const std::string& command, bool quick) {
     const std::string out = folder.path(".out"), err = folder.path(".err");
-    const std::string line = std::string(quick ? "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; "
-                                               : "") +
-                             "cd '" + folder.path() + "' && T='" ZO3DTOOL "' && { " + command + "; } >'" + out +
-                             "' 2>'" + err + "'";
+    const std::string line =
+        std::string(quick ? "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; " : "") + "cd '" +
+        folder.path() + "' && T='" + zotest::treePath(ZO3DTOOL) + "' && { " + command + "; } >'" + out + "' 2>'" + err +
+        "'";
     const int status = std::system(line.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::read(out), TempFolder::read(err)};
 }

@@ -1,6 +1,7 @@
 // The sheet authoring tool against ImageMagick, xxd and the engine's own walker.
 #include "ImageContext.h"
 #include "ToolRunner.h"
+#include "TreePath.h"
 
 #include <game/ChunkFile.h>
 #include <game/SpriteChunk.h>
@@ -55,8 +56,9 @@ TEST(Zo3dToolExt, HelpAndWrongCommandLines) {
 TEST(Zo3dToolExt, PackedManifestMatchesTheHandTypedBytes) {
     TempFolder t;
     must(t, std::string(MAGICK) + " -size 64x32 xc:blue ui.png");
-    must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/sheet_v1.hex' | xxd -r -p > expected.zo3d");
-    must(t, "cp '" ZO_CHUNK_DATA_DIR "/sheet_v1.manifest' . && $T pack-sprites sheet_v1.manifest -o packed.zo3d");
+    must(t, "sed 's/#.*//' '" + zotest::treePath(ZO_CHUNK_DATA_DIR) + "/sheet_v1.hex' | xxd -r -p > expected.zo3d");
+    must(t, "cp '" + zotest::treePath(ZO_CHUNK_DATA_DIR) +
+                "/sheet_v1.manifest' . && $T pack-sprites sheet_v1.manifest -o packed.zo3d");
     must(t, "cmp expected.zo3d packed.zo3d");
 }
 
@@ -242,8 +244,9 @@ TEST(Zo3dToolExt, NumericNamesAreWarnedAbout) {
 
 TEST(Zo3dToolExt, TextTablesPackToTheHandTypedBytesAndBack) {
     TempFolder t;
-    must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/text_v1.hex' | xxd -r -p > expected.zo3d");
-    must(t, "$T pack-text '" ZO_CHUNK_DATA_DIR "/text_v1.tsv' -o packed.zo3d && cmp expected.zo3d packed.zo3d");
+    must(t, "sed 's/#.*//' '" + zotest::treePath(ZO_CHUNK_DATA_DIR) + "/text_v1.hex' | xxd -r -p > expected.zo3d");
+    must(t, "$T pack-text '" + zotest::treePath(ZO_CHUNK_DATA_DIR) +
+                "/text_v1.tsv' -o packed.zo3d && cmp expected.zo3d packed.zo3d");
     t.write("escaped.tsv", "id\ten_EN\tde_DE\r\nlines\ta\\nb\\tc\\\\d\t\xc3\xa4\r\nempty\t\t-\n");
     must(t, "$T pack-text escaped.tsv -o e.zo3d && $T dump --tsv e.zo3d > back.tsv && $T pack-text back.tsv -o "
             "back.zo3d && cmp e.zo3d back.zo3d");
@@ -277,9 +280,10 @@ TEST(Zo3dToolExt, RefusedTextTablesWriteNothing) {
 TEST(Zo3dToolExt, CompositeManifestsPackToTheHandTypedBytesAndBack) {
     TempFolder t;
     must(t, std::string(MAGICK) + " -size 64x32 xc:blue ui.png");
-    must(t, "cp '" ZO_CHUNK_DATA_DIR "/sheet_v1.manifest' '" ZO_CHUNK_DATA_DIR "/compo_v1.manifest' . && "
-            "$T pack-sprites sheet_v1.manifest -o ui.zo3d");
-    must(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/compo_v1.hex' | xxd -r -p > expected.zo3d");
+    must(t, "cp '" + zotest::treePath(ZO_CHUNK_DATA_DIR) + "/sheet_v1.manifest' '" +
+                zotest::treePath(ZO_CHUNK_DATA_DIR) + "/compo_v1.manifest' . && "
+                "$T pack-sprites sheet_v1.manifest -o ui.zo3d");
+    must(t, "sed 's/#.*//' '" + zotest::treePath(ZO_CHUNK_DATA_DIR) + "/compo_v1.hex' | xxd -r -p > expected.zo3d");
     const Outcome packed = run(t, "$T pack-comp compo_v1.manifest --sheet ui.zo3d -o packed.zo3d");
     EXPECT_EQ(0, packed.code) << packed.err;
     EXPECT_NE(std::string::npos, packed.err.find("compo_v1.manifest:5: warning: composite \"empty\" has no parts"));
@@ -305,7 +309,8 @@ TEST(Zo3dToolExt, FontsPackRepeatablyAndDumpTheirGlyphs) {
                              "U+0041 A rect ", "U+0042 B rect ", "U+00E9 \xc3\xa9 rect "})
         EXPECT_NE(std::string::npos, dumped.out.find(line)) << line << "\n" << dumped.out;
     // The hand-typed font: every field of a glyph line.
-    const Outcome golden = run(t, "sed 's/#.*//' '" ZO_CHUNK_DATA_DIR "/font_v1.hex' | xxd -r -p > g.zo3d && $T dump g.zo3d");
+    const Outcome golden = run(t, "sed 's/#.*//' '" + zotest::treePath(ZO_CHUNK_DATA_DIR) +
+                                      "/font_v1.hex' | xxd -r -p > g.zo3d && $T dump g.zo3d");
     EXPECT_NE(std::string::npos, golden.out.find("  leading 28, tracking 2, 2 glyphs\n"
                                                  "  U+0041 A rect 0 0 10 16 baseline 12\n"
                                                  "  U+0042 B rect 10 0 8 16 baseline 10\n"))

@@ -1,5 +1,6 @@
 // encrypt/decrypt and zo-crypt against `openssl enc -aes-256-cbc` with a zero IV, with test keys only.
 #include "../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <Crypto.h>
 
@@ -117,10 +118,10 @@ TEST(CryptoOpenssl, ZoCryptWithAKeyFileAgreesWithOpenssl) {
     const std::string plain = randomBytes(5000);
     folder.write("in", plain);
     const std::string keyHex = "\"$(od -An -tx1 k.bin | tr -d ' \\n')\"";
-    ASSERT_EQ(0, run(folder, "'" ZO_CRYPT "' enc --key-file k.bin in out"));
+    ASSERT_EQ(0, run(folder, "'" + zotest::treePath(ZO_CRYPT) + "' enc --key-file k.bin in out"));
     ASSERT_EQ(0, run(folder, opensslEnc(keyHex, true, "out", "back") + " && cmp in back"));
     ASSERT_EQ(0, run(folder, opensslEnc(keyHex, false, "in", "theirs")));
-    ASSERT_EQ(0, run(folder, "'" ZO_CRYPT "' dec --key-file k.bin theirs back2 && cmp in back2"));
+    ASSERT_EQ(0, run(folder, "'" + zotest::treePath(ZO_CRYPT) + "' dec --key-file k.bin theirs back2 && cmp in back2"));
 }
 
 TEST(CryptoOpenssl, ZoCryptRefusesBadCommandLinesAndFiles) {
@@ -143,7 +144,7 @@ TEST(CryptoOpenssl, ZoCryptRefusesBadCommandLinesAndFiles) {
         {"dec --key script plain.lua out", 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.code, run(folder, "'" ZO_CRYPT "' " + std::string(c.args))) << c.args;
+        EXPECT_EQ(c.code, run(folder, "'" + zotest::treePath(ZO_CRYPT) + "' " + std::string(c.args))) << c.args;
         EXPECT_FALSE(std::filesystem::exists(folder.path("out"))) << c.args;
     }
 }
@@ -153,8 +154,9 @@ TEST(CryptoOpenssl, ConfiguredKeysRoundTripAndDiffer) {
     folder.write("in", "return { level = 1 }\n");
     for (const char* key : {"script", "save", "empty"}) {
         const std::string k = key;
-        ASSERT_EQ(0, run(folder, "'" ZO_CRYPT "' enc --key " + k + " in " + k + " && '" ZO_CRYPT "' dec --key " + k +
-                                     " " + k + " " + k + ".back && cmp in " + k + ".back"))
+        ASSERT_EQ(0, run(folder, "'" + zotest::treePath(ZO_CRYPT) + "' enc --key " + k + " in " + k + " && '" +
+                                     zotest::treePath(ZO_CRYPT) + "' dec --key " + k + " " + k + " " + k +
+                                     ".back && cmp in " + k + ".back"))
             << key;
     }
     EXPECT_NE(0, run(folder, "cmp script save"));
@@ -165,14 +167,15 @@ TEST(CryptoOpenssl, ConfiguredKeysRoundTripAndDiffer) {
 TEST(CryptoOpenssl, TheBuildEncryptsScriptsWithTheScriptKey) {
     TempFolder folder;
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZO_PLAIN_SCRIPTS)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(zotest::treePath(ZO_PLAIN_SCRIPTS))) {
         if (!entry.is_regular_file())
             continue;
-        const std::string relative = std::filesystem::relative(entry.path(), ZO_PLAIN_SCRIPTS).string();
-        const std::string encrypted = std::string(ZO_ENCRYPTED_SCRIPTS "/") + relative;
+        const std::string relative =
+            std::filesystem::relative(entry.path(), zotest::treePath(ZO_PLAIN_SCRIPTS)).string();
+        const std::string encrypted = zotest::treePath(ZO_ENCRYPTED_SCRIPTS "/") + relative;
         EXPECT_FALSE(TempFolder::read(encrypted) == TempFolder::read(entry.path().string())) << relative;
-        EXPECT_EQ(0, run(folder, "'" ZO_CRYPT "' dec --key script '" + encrypted + "' out && cmp out '" +
-                                     entry.path().string() + "'"))
+        EXPECT_EQ(0, run(folder, "'" + zotest::treePath(ZO_CRYPT) + "' dec --key script '" + encrypted +
+                                     "' out && cmp out '" + entry.path().string() + "'"))
             << relative;
         ++files;
     }

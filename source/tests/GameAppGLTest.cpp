@@ -2,6 +2,7 @@
 // logic (a red rectangle on blue), read back and sampled by ImageMagick.
 #include "../../zo3d/tests/BackEndDriverTestUtil.h"
 #include "../../zo3d/tests/ImageTestUtil.h"
+#include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <gr/gl/GL_Context.h>
@@ -20,7 +21,7 @@ const int HEIGHT = 120;
 /** Runs sixty frames on the context and returns ImageMagick's reading of a pixel inside the rectangle and one outside. */
 std::string framePixels(GLSurface& surface, gr::Context* context) {
     GameAppWorld world;
-    std::filesystem::copy(ZO_SHADER_SOURCE_DIR, world.root.path("data/shaders"));
+    std::filesystem::copy(zotest::treePath(ZO_SHADER_SOURCE_DIR), world.root.path("data/shaders"));
     world.target = context;
     world.start();
     for (int frame = 0; frame < 60; ++frame)

@@ -1,5 +1,6 @@
 // Saved tables and levels against tools we did not write (openssl, zo-crypt
 // with lua5.1, luac5.1, cmp), and saves interrupted by a kill or a full disk.
+#include "TreePath.h"
 #include "support/GameLuaFixture.h"
 
 #include <io/AppDataOutputStream.h>
@@ -39,7 +40,7 @@ TEST(GameLuaFilesExt, SavedSettingsReadBackUnderLua51) {
     f.run("settings = { f = 0.8, big = 1234567, s = 'say \"hi\" \\\\ back', nested = { deep = { 1, 'two' } }, "
           "['not an identifier'] = true }");
     f.host.reset();
-    ASSERT_EQ(0, shell(f.user, std::string(ZO_CRYPT) + " dec --key save settings.lua plain.lua"));
+    ASSERT_EQ(0, shell(f.user, zotest::treePath(ZO_CRYPT) + " dec --key save settings.lua plain.lua"));
     f.user.write("check.lua", "local t = {} local chunk = assert(loadfile('plain.lua')) setfenv(chunk, t) chunk(t) "
                               "assert(t.f == 0.8 and t.big == 1234567 and t.s == 'say \"hi\" \\\\ back' "
                               "and t.nested.deep[2] == 'two' and t['not an identifier'] == true)");

@@ -1,4 +1,5 @@
 // Particle bursts, their life and their drawing, through "particles.addParticles" and the host's functions.
+#include "TreePath.h"
 #include "support/DrawScene.h"
 
 #include <Particles.h>
@@ -162,7 +163,8 @@ TEST(GameLua, ParticlesOutliveTheReleaseOfTheirSheet) {
 
 TEST(GameLua, ParticleBurstMatchesTheIndependentOracle) {
     const std::string args = "6 100 -50 200 20 0.3 0 150 30 150 20 60 1 2";
-    FILE* pipe = popen(("python3 " ZO_TEST_SOURCE_DIR "/particle_oracle.py " + args).c_str(), "r");
+    FILE* pipe =
+        popen(("python3 " + zotest::treePath(ZO_TEST_SOURCE_DIR) + "/particle_oracle.py " + args).c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     std::vector<std::array<float, 4>> expected;
     for (std::array<float, 4> row; std::fscanf(pipe, "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]) == 4;)

@@ -5,6 +5,7 @@
 // comparison of the two.
 #include "../../zo3d/tests/BackEndDriverTestUtil.h"
 #include "../../zo3d/tests/ResourceTestUtil.h"
+#include "TreePath.h"
 #include "support/GameLuaFixture.h"
 
 #include <MaskedImage.h>
@@ -32,7 +33,7 @@ protected:
 
     void SetUp() override {
         B::Fixture::SetUp();
-        context = betest::createContext(B(), WIDTH, HEIGHT, ZO_SAMPLE_DATA_DIR "/shaders");
+        context = betest::createContext(B(), WIDTH, HEIGHT, zotest::treePath(ZO_SAMPLE_DATA_DIR "/shaders").c_str());
         lua = new lua::LuaState();
         resources.reset(new game::Resources(context));
         host.reset(new ::GameLua(&app, resources.get(), lua, context));
@@ -300,9 +301,9 @@ TYPED_TEST(GameLuaPixels, TexturedRectTilesTheSheetOnlyOnTheFixedFunctionBackEnd
 TYPED_TEST(GameLuaPixels, ParticleBurstShowsItsFramesWhereTheOracleSpawnedThem) {
     this->sheet("fx", "-size 256x256 xc:black -fill red -draw 'rectangle 0,0 7,7' -fill lime -draw 'rectangle 8,0 15,7'",
                 {{"R", 0, 0, 8, 8, 4, 4}, {"G", 8, 0, 8, 8, 4, 4}});
-    FILE* pipe = popen("python3 " ZO_TEST_SOURCE_DIR "/particle_oracle.py --menu --animated "
-                       "6 160 120 200 160 0 -1e30 1e30 0 0 0 0 1 1",
-                       "r");
+    const std::string oracle = "python3 " + zotest::treePath(ZO_TEST_SOURCE_DIR) +
+                               "/particle_oracle.py --menu --animated 6 160 120 200 160 0 -1e30 1e30 0 0 0 0 1 1";
+    FILE* pipe = popen(oracle.c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     std::vector<std::array<float, 4>> spawned;
     for (std::array<float, 4> row; std::fscanf(pipe, "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]) == 4;)

@@ -1,5 +1,6 @@
 // The sample game in-process over a copy of the built data, on the null context: saves that
 // fail and broken data files, as a player meets them.
+#include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <lang/Throwable.h>
@@ -19,7 +20,8 @@ protected:
     std::unique_ptr<GameAppWorld> world;
 
     SampleFaults() {
-        std::filesystem::copy(ZO_DATA_DIR, copy.path("data"), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(zotest::treePath(ZO_DATA_DIR), copy.path("data"),
+                              std::filesystem::copy_options::recursive);
         world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
     }
 
@@ -129,7 +131,7 @@ TEST_F(SampleFaults, ABrokenGameLogicIsNamed) {
 }
 
 TEST_F(SampleFaults, ALevelNamingAnUnknownBlockNamesTheFileAndTheObject) {
-    const std::string text = TempFolder::read(ZO_LEVEL_SOURCES "/Level1.lua");
+    const std::string text = TempFolder::read(zotest::treePath(ZO_LEVEL_SOURCES "/Level1.lua"));
     writeLevel("Level1.lua", std::regex_replace(text, std::regex("definition = \"[A-Z_0-9]*\""),
                                                 "definition = \"NO_SUCH_BLOCK\""));
     const std::string message = failure();
@@ -152,7 +154,7 @@ namespace {
 // naming that file, at start or at the level that reads it, never blaming something else.
 TEST_F(SampleFaults, ADamagedDataScriptIsNamed) {
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ZO_SCRIPT_SOURCES)) {
+    for (const auto& entry : std::filesystem::directory_iterator(zotest::treePath(ZO_SCRIPT_SOURCES))) {
         const std::string name = entry.path().filename().string();
         const std::string text = TempFolder::read(entry.path().string());
         const struct {

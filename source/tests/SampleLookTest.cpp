@@ -3,6 +3,7 @@
 // Regions of the frame are checked by colour; the camera maps a world point P (drawing units) to
 // 0.5 (P - (0, -900)) at zoom 1 here.
 #include "../../zo3d/tests/BackEndTestUtil.h"
+#include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <gr/gl/GL_Context.h>
@@ -80,7 +81,7 @@ protected:
         auto present = [] {};
         context = B::FIXED_FUNCTION ? gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, present)
                                     : gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, present);
-        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_COVERAGE_DIR}));
+        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_COVERAGE_DIR)}));
         world->target = context;
         world->start();
         world->app->activateAudio(true);

@@ -3,6 +3,7 @@
 // (TEST_P) runs on both: ".../GL2" on OpenGL 2.0, ".../GL1" on the fixed-function back end.
 #include "../../zo3d/tests/BackEndDriverTestUtil.h"
 #include "../../zo3d/tests/ImageTestUtil.h"
+#include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <gr/gl/GL_Context.h>
@@ -36,7 +37,7 @@ protected:
         // Nothing reads the frames back: presenting only ends them.
         context = GetParam() ? gr::GL1_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, [] {})
                              : gr::GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_0, [] {});
-        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_COVERAGE_DIR}));
+        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_COVERAGE_DIR)}));
         world->target = context;
         world->start();
         world->app->activateAudio(true);
@@ -142,8 +143,8 @@ TEST_P(SamplePlay, WinsLevel1WithinItsBirds) {
     EXPECT_EQ(eval("scoreTable.blocks.score + 5000 + 1000 * (3 - game.shots)"), best);
     const std::string saved = world->user.path("highscores.lua");
     const std::string plain = world->user.path("highscores.plain.lua");
-    EXPECT_EQ(best + "\n", imgtest::commandOutput(std::string(ZO_CRYPT) + " dec --key save " + saved + " " + plain +
-                                                  " && lua5.1 -e 't = {} f = assert(loadfile(\"" + plain +
+    EXPECT_EQ(best + "\n", imgtest::commandOutput(zotest::treePath(ZO_CRYPT) + " dec --key save " + saved + " " +
+                                                  plain + " && lua5.1 -e 't = {} f = assert(loadfile(\"" + plain +
                                                   "\")) setfenv(f, t) f() print(t.Level1)'"));
 }
 

@@ -1,5 +1,6 @@
 // The sample game in-process on the null context (640 x 480): the same shot under different
 // frame times gives the same game; steep pulls; the wheel's zoom toward the pointer.
+#include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
      */
     std::string shot(float delay, int dx, int dy, const std::function<float()>& frameTime) {
         world.reset();
-        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
         world->start();
         play(delay, frameTime);
         world->app->mouseMove(BIRD.x, BIRD.y);
@@ -106,7 +107,7 @@ TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
     for (const auto& pull : pulls) {
         SCOPED_TRACE(std::to_string(pull.x) + "," + std::to_string(pull.y));
         world.reset();
-        world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
         world->start();
         play(0.5f, every(1.0f / 60.0f));
         world->drag(BIRD, {BIRD.x + pull.x, BIRD.y + pull.y}, 5);
@@ -122,7 +123,7 @@ TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
 // The wheel zooms toward the pointer: the pig under it stays under it, in view at the largest zoom;
 // zoomed out again, the level is framed as at the start.
 TEST_F(SampleReplay, WheelZoomsTowardThePointer) {
-    world.reset(new GameAppWorld(GameAppWorld::Existing{ZO_DATA_DIR "/.."}));
+    world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
     world->start();
     play(0.5f, every(1.0f / 60.0f));
     GameLua* host = world->app->getGameLua();

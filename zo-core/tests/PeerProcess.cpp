@@ -1,4 +1,5 @@
 #include "PeerProcess.h"
+#include "TreePath.h"
 
 #include <cerrno>
 #include <chrono>
@@ -30,7 +31,7 @@ std::string unhex(const std::string& s) {
 } // namespace
 
 PeerProcess::PeerProcess(const std::vector<std::string>& args) : m_pid(-1), m_out(-1), m_port(-1) {
-    std::vector<std::string> argv = {ZO_PYTHON3, "-u", ZO_HTTP_PEER};
+    std::vector<std::string> argv = {ZO_PYTHON3, "-u", zotest::treePath(ZO_HTTP_PEER)};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv)

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "TreePath.h"
+
 using io::PropertyParser;
 using lang::String;
 
@@ -251,7 +253,7 @@ TEST(PropertyParser, Booleans) {
 }
 
 TEST(PropertyParser, ParticleDescriptionRoundTrip) {
-    std::ifstream in(ZO_TEST_DATA_DIR "/particles.prs", std::ios::binary);
+    std::ifstream in(zotest::treePath(ZO_TEST_DATA_DIR "/particles.prs"), std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();

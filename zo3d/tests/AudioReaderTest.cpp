@@ -2,6 +2,7 @@
 // in-memory files.
 
 #include "AudioTestUtil.h"
+#include "TreePath.h"
 #include "fuzz/AudioFuzz.h"
 
 #include <audio/AudioClip.h>
@@ -184,7 +185,7 @@ TEST(AudioClipComposite, MembersPlayBackToBack) {
 namespace {
 
 TEST(AudioClipCorpus, FuzzerSeedsAndFindingsPlayThrough) {
-    const std::string root = std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/audio_";
+    const std::string root = zotest::treePath(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/audio_";
     int files = 0;
     for (bool mp3 : {false, true}) {
         for (const std::string& path : imgtest::filesIn(root + (mp3 ? "mp3" : "wav"))) {

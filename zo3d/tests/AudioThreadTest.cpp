@@ -8,6 +8,7 @@
 #include <lang/Thread.h>
 
 #include "../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(AudioMixerThreads, GameThreadAgainstMixingThread) {
     mono.bitsPerSample = 16;
     mono.samplesPerSecond = 22050;
     audio::AudioWriter::writeWav(wav.c_str(), mono, samples.data(), int(samples.size() * 2));
-    const std::string mp3 = std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/audio_mp3/tone.mp3";
+    const std::string mp3 = zotest::treePath(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/audio_mp3/tone.mp3";
 
     audio::AudioMixer mixer;
     mixer.start();

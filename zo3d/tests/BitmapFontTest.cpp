@@ -1,6 +1,7 @@
 // Bitmap fonts: metrics, measuring and drawing UTF-16 units under anchors, and font files.
 #include "ChunkBuilder.h"
 #include "ImageContext.h"
+#include "TreePath.h"
 
 #include <game/BitmapFont.h>
 #include <io/ByteArrayInputStream.h>
@@ -130,7 +131,7 @@ TEST(BitmapFont, CharactersOutsideThePlaneAreTwoUnits) {
 }
 
 TEST(BitmapFont, FilesWithAndWithoutTheMagicLoad) {
-    const std::string dir = std::string(ZO_TEST_DATA_DIR) + "/chunk/";
+    const std::string dir = zotest::treePath(ZO_TEST_DATA_DIR) + "/chunk/";
     FontFixture v1(ChunkBuilder::hexFile(dir + "font_v1.hex"));
     EXPECT_EQ(28, v1.font().getLeading());
     EXPECT_EQ(2, v1.font().getTracking());

@@ -1,5 +1,6 @@
 // The fuzzer's seeds and findings, and every prefix of each: every reader loads
 // them or refuses them with an exception, never worse.
+#include "TreePath.h"
 #include "fuzz/ChunkFuzz.h"
 
 #include "../../zo-core/tests/TempFolder.h"
@@ -11,7 +12,7 @@
 
 TEST(ChunkCorpus, SeedsAndTheirPrefixesLoadOrAreRefused) {
     int files = 0;
-    const std::string corpus = std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/chunk";
+    const std::string corpus = zotest::treePath(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/chunk";
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         const std::string bytes = TempFolder::read(entry.path().string());
         ++files;

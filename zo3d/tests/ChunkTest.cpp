@@ -3,6 +3,7 @@
 #include "../../zo-core/tests/TempFolder.h"
 #include "ChunkBuilder.h"
 #include "ImageContext.h"
+#include "TreePath.h"
 
 #include <game/ChunkFile.h>
 #include <game/SpriteSheet.h>
@@ -65,7 +66,7 @@ ChunkBuilder& spriteChunk(ChunkBuilder& b, const std::string& name, int x) {
 
 /** A hand-typed fixture of the chunk data folder. */
 std::string hexFixture(const std::string& name) {
-    return ChunkBuilder::hexFile(std::string(ZO_TEST_DATA_DIR) + "/chunk/" + name);
+    return ChunkBuilder::hexFile(zotest::treePath(ZO_TEST_DATA_DIR) + "/chunk/" + name);
 }
 
 std::string withSize(ChunkBuilder& b, int delta) {
@@ -194,7 +195,7 @@ TEST(Chunk, ImagesAreFoundBesideTheFile) {
 
     // A real image: its size is read from the file, its texture is the next powers of two.
     TempFolder t;
-    t.write("images/sub/a.png", TempFolder::read(std::string(ZO_TEST_DATA_DIR) + "/img/rgba8.png"));
+    t.write("images/sub/a.png", TempFolder::read(zotest::treePath(ZO_TEST_DATA_DIR) + "/img/rgba8.png"));
     t.write("images/ui.zo3d", ChunkBuilder().header().chunk("SPRT").i16(1).sprites("sub/a.png", 1)
                                   .sprite("s", 0, 0, 1, 1, 0, 0).end().bytes());
     ImageContext ctx;

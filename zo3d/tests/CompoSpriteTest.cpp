@@ -2,6 +2,7 @@
 #include "../../zo-core/tests/TempFolder.h"
 #include "ChunkBuilder.h"
 #include "ImageContext.h"
+#include "TreePath.h"
 
 #include <game/CompoSpriteSet.h>
 #include <io/ByteArrayInputStream.h>
@@ -136,7 +137,8 @@ TEST(CompoSprite, SetsLoadFromFilesThroughTheProvider) {
     lang::Ptr<game::SpriteSheet> sheet = testSheet(ctx);
     SheetProvider provider(sheet);
     TempFolder t;
-    const std::string path = t.write("set.zo3d", ChunkBuilder::hexFile(std::string(ZO_TEST_DATA_DIR) + "/chunk/compo_v1.hex"));
+    const std::string path =
+        t.write("set.zo3d", ChunkBuilder::hexFile(zotest::treePath(ZO_TEST_DATA_DIR) + "/chunk/compo_v1.hex"));
     game::CompoSpriteSet set(path.c_str(), &provider);
     EXPECT_EQ(2, set.getCompoSprites().size());
     game::CompoSprite* door = set.getCompoSprite("door");

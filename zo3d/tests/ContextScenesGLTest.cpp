@@ -4,6 +4,7 @@
 // later check can compare the back ends with each other.
 
 #include "BackEndDriverTestUtil.h"
+#include "TreePath.h"
 
 #include <gr/Image.h>
 #include <gr/Texture.h>
@@ -27,7 +28,7 @@ template <class B> struct Scenes;
 template <> struct Scenes<GL2> {
     static OpenGLContext* create(int w, int h, Context::OrientationType o) {
         OpenGLContext* c = new gr::GL_Context(w, h, o, GLSurface::present);
-        c->setShaderPath(ZO_SHADER_DIR);
+        c->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
         return c;
     }
 };

@@ -1,4 +1,5 @@
 #include "ShaderGLTestUtil.h"
+#include "TreePath.h"
 #include <GLFixture.h>
 #include <StubBackEndContext.h>
 
@@ -29,7 +30,7 @@ protected:
     StubBackEndContext m_context;
 
     lang::Ptr<GL_Shader> load(const char* name) {
-        return new GL_Shader(&m_context, name, (std::string(ZO_SHADER_DIR "/") + name + ".fx").c_str());
+        return new GL_Shader(&m_context, name, (zotest::treePath(ZO_SHADER_DIR "/") + name + ".fx").c_str());
     }
 
     // From the start state of an OpenGL 2.0 context: depth test LESS, culling BACK.

@@ -3,6 +3,7 @@
 // both back ends draw are in ContextScenesGLTest.cpp).
 
 #include "BackEndDriverTestUtil.h"
+#include "TreePath.h"
 
 #include <gr/Image.h>
 #include <gr/Texture.h>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         BackEndDriver<GL2>::SetUp();
         context = new GL_Context(64, 48, Context::ORIENTATION_0, GLSurface::present);
-        context->setShaderPath(ZO_SHADER_DIR);
+        context->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
     }
     void TearDown() override {
         context = nullptr;
@@ -112,7 +113,7 @@ TEST_F(GL2ContextDriver, ResumeWithShadowingRebuildsTexturePixels) {
 TEST_F(GL2ContextDriver, TracedScenario) {
     context = nullptr;
     lang::Ptr<GL_Context> c = new GL_Context(480, 320, Context::ORIENTATION_90, GLSurface::present);
-    c->setShaderPath(ZO_SHADER_DIR);
+    c->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
     c->setViewport(Rect(0, 0, 320, 480));
     c->setViewport(Rect(0, 0, 320, 480));
     c->setClipRect(Rect(0, 0, 100, 50));
@@ -130,7 +131,7 @@ TEST_F(GL2ContextDriver, TracedScenario) {
 
 TEST_F(GL2ContextDriver, ReloadedShadersDrawWithTheEditedProgram) {
     const TempFolder dir;
-    for (const std::string& file : imgtest::filesIn(ZO_SHADER_DIR)) {
+    for (const std::string& file : imgtest::filesIn(zotest::treePath(ZO_SHADER_DIR))) {
         const Bytes bytes = imgtest::loadFile(file);
         dir.write(file.substr(file.rfind('/') + 1), std::string(bytes.begin(), bytes.end()));
     }
@@ -159,7 +160,7 @@ TEST(GL2PresentX, TheScreenShowsThePresentedFrame) {
     {
         sys::ContextLock lock;
         lang::Ptr<GL_Context> context = new GL_Context(64, 48, Context::ORIENTATION_0, sys::present);
-        context->setShaderPath(ZO_SHADER_DIR);
+        context->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
         // Two frames: the first may go out before the window is mapped.
         for (int frame = 0; frame < 2; ++frame) {
             context->clear(0xFF000000, true, true, false);

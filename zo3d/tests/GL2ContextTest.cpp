@@ -3,6 +3,7 @@
 
 #include "BackEndTestUtil.h"
 #include "StubShader.h"
+#include "TreePath.h"
 
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_Image.h>
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         startDriver();
         context = new GL_Context(480, 320, Context::ORIENTATION_0, countingPresent);
-        context->setShaderPath(ZO_SHADER_DIR);
+        context->setShaderPath(zotest::treePath(ZO_SHADER_DIR).c_str());
         context->reset(800, 600);
         glfake::clearCalls();
     }
@@ -268,7 +269,7 @@ TEST_F(GL2FakeContext, DynamicPrimitivePool) {
 }
 
 TEST_F(GL2FakeContext, ShaderCacheHandsOutClones) {
-    const lang::String path = lang::String(ZO_SHADER_DIR) + "/2d-sprite";
+    const lang::String path = lang::String(zotest::treePath(ZO_SHADER_DIR).c_str()) + "/2d-sprite";
     gr::Shader* a = context->createShader(path, 0);
     gr::Shader* b = context->createShader(path + ".fx", 0);
     EXPECT_NE(a, b);
@@ -276,7 +277,8 @@ TEST_F(GL2FakeContext, ShaderCacheHandsOutClones) {
     ASSERT_EQ(2, context->shaders().size());
     EXPECT_EQ(a, context->shaders()[0].ptr());
     EXPECT_EQ(b, context->shaders()[1].ptr());
-    EXPECT_THROW(context->createShader(lang::String(ZO_SHADER_DIR) + "/missing", 0), lang::Exception);
+    EXPECT_THROW(context->createShader(lang::String(zotest::treePath(ZO_SHADER_DIR).c_str()) + "/missing", 0),
+                 lang::Exception);
     EXPECT_EQ(2, context->shaders().size());
     context->reloadShaders();
     EXPECT_EQ(2, context->shaders().size());

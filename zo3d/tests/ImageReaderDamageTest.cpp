@@ -3,6 +3,7 @@
 // a crash, a sanitizer report or a huge allocation.
 
 #include "ImageTestUtil.h"
+#include "TreePath.h"
 #include "fuzz/ImageFuzz.h"
 
 #include <io/IOException.h>
@@ -23,7 +24,7 @@ struct Sample {
 /** The committed fixtures: every reader, and NTX and PVR files of every layout they have. */
 std::vector<Sample> samples() {
     std::vector<Sample> out;
-    for (const std::string& path : filesIn(std::string(ZO_TEST_DATA_DIR) + "/img"))
+    for (const std::string& path : filesIn(zotest::treePath(ZO_TEST_DATA_DIR) + "/img"))
         out.push_back({path, io::guessFileFormat(path.c_str()), loadFile(path)});
     return out;
 }
@@ -70,7 +71,7 @@ TEST(ImageReaderDamage, ChangedBytes) {
 }
 
 TEST(ImageReaderCorpus, FuzzerFindingsAreRefused) {
-    const std::string root = std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/";
+    const std::string root = zotest::treePath(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/";
     for (const auto& kind : {std::make_pair("bmp", io::FILEFORMAT_BMP), std::make_pair("tga", io::FILEFORMAT_TGA),
                              std::make_pair("png", io::FILEFORMAT_PNG), std::make_pair("ntx", io::FILEFORMAT_NTX),
                              std::make_pair("pvr", io::FILEFORMAT_PVR)}) {

@@ -6,8 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "TreePath.h"
+
 TEST(LuaBuildExt, LinkedLibraryHasOnlyTheMangledFloatApi) {
-    FILE* pipe = popen("nm -C " ZO_LUA_LIBRARY, "r");
+    FILE* pipe = popen(("nm -C " + zotest::treePath(ZO_LUA_LIBRARY)).c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     std::string symbols;
     char buffer[4096];

@@ -3,6 +3,7 @@
 // by reading lua5.1's dump back natively). A precompiled chunk is refused by read.
 #include "LuaTestSupport.h"
 #include "SavedTableCases.h"
+#include "TreePath.h"
 
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
@@ -59,7 +60,7 @@ protected:
 };
 
 TEST_F(LuaSavedTableXcheck, DebiansLuaLoadsEverySavedText) {
-    const std::string checker = std::string(ZO_TEST_DATA_DIR) + "/savedtable_check.lua";
+    const std::string checker = zotest::treePath(ZO_TEST_DATA_DIR) + "/savedtable_check.lua";
     for (const SavedTableCase& c : savedTableCases()) {
         LuaState state;
         LuaTable original = buildCase(state, c);

@@ -6,6 +6,7 @@
 #include "BackEndDriverTestUtil.h"
 #include "ChunkBuilder.h"
 #include "LuaTestSupport.h"
+#include "TreePath.h"
 
 #include <game/LuaResources.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 const int WIDTH = 160;
 const int HEIGHT = 120;
-const std::string ATLAS = ZO_SAMPLE_DATA_DIR "/images/ui.png";
+const std::string ATLAS = zotest::treePath(ZO_SAMPLE_DATA_DIR "/images/ui.png");
 
 template <class B> class ResDraw : public B::Fixture {
 protected:
@@ -30,10 +31,10 @@ protected:
 
     void SetUp() override {
         B::Fixture::SetUp();
-        context = betest::createContext(B(), WIDTH, HEIGHT, ZO_SAMPLE_DATA_DIR "/shaders");
+        context = betest::createContext(B(), WIDTH, HEIGHT, zotest::treePath(ZO_SAMPLE_DATA_DIR "/shaders").c_str());
         lua.reset(new lua::LuaState);
         res.reset(new game::LuaResources(lua.get(), context));
-        res->setPath(ZO_SAMPLE_DATA_DIR);
+        res->setPath(zotest::treePath(ZO_SAMPLE_DATA_DIR).c_str());
     }
 
     void loadSample() {
@@ -170,7 +171,7 @@ TYPED_TEST(ResDraw, SampleTextOnItsBaseline) {
             FT_Load_Char(face, code, FT_LOAD_RENDER) == 0)
             ascending = std::max(ascending, face->glyph->bitmap_top);
     }
-    const std::map<int, Cell> cells = fontCells(ZO_SAMPLE_DATA_DIR "/fonts/DejaVuSans-24.zo3d");
+    const std::map<int, Cell> cells = fontCells(zotest::treePath(ZO_SAMPLE_DATA_DIR "/fonts/DejaVuSans-24.zo3d"));
     std::string args = "-size " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " xc:black";
     int pen = 10;
     for (char ch : text) {
@@ -181,7 +182,7 @@ TYPED_TEST(ResDraw, SampleTextOnItsBaseline) {
         const int cellWidth = std::max(advance, left + width) - std::min(0, left);
         const Cell c = cells.at(static_cast<unsigned char>(ch));
         ASSERT_EQ(cellWidth, c.width) << ch;
-        args += " \\( " + std::string(ZO_SAMPLE_DATA_DIR "/fonts/DejaVuSans-24.png") + " -crop " +
+        args += " \\( " + zotest::treePath(ZO_SAMPLE_DATA_DIR "/fonts/DejaVuSans-24.png") + " -crop " +
                 std::to_string(c.width) + "x" + std::to_string(c.height) + "+" + std::to_string(c.x) + "+" +
                 std::to_string(c.y) + " +repage -alpha off \\) -geometry +" + std::to_string(pen) + "+" +
                 std::to_string(10 + ascending - g->bitmap_top) + " -composite";
@@ -219,13 +220,14 @@ TYPED_TEST(ResDraw, StretchedSpriteCoversItsRectangle) {
 
 // A first frame as a new user's script draws it, kept for a reviewer to look at.
 TYPED_TEST(ResDraw, SampleScene) {
-    const std::string script = TempFolder::read(ZO_TEST_DATA_DIR "/res/scene.lua");
+    const std::string script = TempFolder::read(zotest::treePath(ZO_TEST_DATA_DIR "/res/scene.lua"));
     const Bytes f = this->frame(script);
     EXPECT_GT(std::count_if(f.begin(), f.end(), [](uint8_t b) { return b != 0; }), 1000);
     const std::string raw = this->dir.path("scene.rgb");
     imgtest::saveFile(raw, f);
     const std::string png =
-        std::string(ZO_ARTIFACT_DIR "/res_scene") + (TypeParam::FIXED_FUNCTION ? "_gl1" : "") + ".png";
-    EXPECT_TRUE(imgtest::runQuietly("mkdir -p " ZO_ARTIFACT_DIR " && /usr/bin/convert -size " + std::to_string(WIDTH) +
-                                    "x" + std::to_string(HEIGHT) + " -depth 8 rgb:" + raw + " " + png));
+        zotest::treePath(ZO_ARTIFACT_DIR "/res_scene") + (TypeParam::FIXED_FUNCTION ? "_gl1" : "") + ".png";
+    EXPECT_TRUE(imgtest::runQuietly("mkdir -p " + zotest::treePath(ZO_ARTIFACT_DIR) + " && /usr/bin/convert -size " +
+                                    std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " -depth 8 rgb:" + raw +
+                                    " " + png));
 }

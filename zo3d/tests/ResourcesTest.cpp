@@ -2,6 +2,7 @@
 // name table, texts and fonts, numbers, the clip rectangle and the load queue.
 #include "DebugCapture.h"
 #include "ResourceTestUtil.h"
+#include "TreePath.h"
 
 #include <game/Resources.h>
 #include <gr/RenderState2D.h>
@@ -39,7 +40,7 @@ struct Registry : DataFolder {
 TEST(Resources, SampleSheetRegistersEverySpriteByName) {
     NullContext ctx;
     Resources res(&ctx);
-    res.setPath(ZO_SAMPLE_DATA_DIR);
+    res.setPath(zotest::treePath(ZO_SAMPLE_DATA_DIR).c_str());
     game::SpriteSheet* sheet = res.createSpriteSheet("images/ui.zo3d", false);
     ASSERT_NE(nullptr, sheet);
     EXPECT_EQ(sheet, res.getSpriteSheet("ui"));
@@ -113,7 +114,7 @@ TEST(Resources, ReleasesSayWhatTheyDrop) {
     r.write("ui.zo3d", restest::sheetFile("ui.png", {{"dot", 0, 0, 4, 4, 2, 2}}));
     r.write("set.zo3d", restest::compoFile({{"pair", {{"dot", 0, 0}}}}));
     r.write("f.zo3d", restest::fontFile("f.png", "a"));
-    r.write("t.zo3d", zotest::ChunkBuilder::hexFile(ZO_TEST_DATA_DIR "/chunk/text_v1.hex"));
+    r.write("t.zo3d", zotest::ChunkBuilder::hexFile(zotest::treePath(ZO_TEST_DATA_DIR "/chunk/text_v1.hex")));
     r.res.createSpriteSheet("ui.zo3d", false);
     r.res.createCompoSpriteSet("set.zo3d", false);
     r.res.createBitmapFont("f.zo3d", false);
@@ -186,7 +187,7 @@ TEST(Resources, CompositesOutliveTheReleaseAndReloadOfTheirSheet) {
 
 TEST(Resources, TextsComeFromTheCurrentLocale) {
     Registry r;
-    r.write("texts.zo3d", zotest::ChunkBuilder::hexFile(ZO_TEST_DATA_DIR "/chunk/text_v1.hex"));
+    r.write("texts.zo3d", zotest::ChunkBuilder::hexFile(zotest::treePath(ZO_TEST_DATA_DIR "/chunk/text_v1.hex")));
     game::TextGroupSet* set = r.res.createTextGroupSet("texts.zo3d", false);
     ASSERT_NE(nullptr, set);
     EXPECT_EQ(2, set->getLocales().size());
@@ -220,7 +221,7 @@ TEST(Resources, AMissingTextFileIsReportedAndStoredWithoutLocales) {
 TEST(Resources, SampleContentLoadsAndDrawsTogether) {
     NullContext ctx;
     Resources res(&ctx);
-    res.setPath(ZO_SAMPLE_DATA_DIR);
+    res.setPath(zotest::treePath(ZO_SAMPLE_DATA_DIR).c_str());
     res.createSpriteSheet("images/ui.zo3d", false);
     res.createCompoSpriteSet("images/ui_compo.zo3d", false);
     res.createBitmapFont("fonts/DejaVuSans-24.zo3d", false);

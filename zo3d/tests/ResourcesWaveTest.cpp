@@ -7,6 +7,7 @@
 #include "AudioOutputTestUtil.h"
 #include "LuaTestSupport.h"
 #include "NullContext.h"
+#include "TreePath.h"
 
 #include <game/LuaResources.h>
 
@@ -88,7 +89,7 @@ TEST(ResourcesWave, HalfVolumeShiftsEverySampleRightByOne) {
 
 TEST(ResourcesWave, WithoutADeviceASessionStillEnds) {
     setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", ZO_TEST_DATA_DIR "/audio/alsoft-wave-nofile.conf", 1);
+    setenv("ALSOFT_CONF", zotest::treePath(ZO_TEST_DATA_DIR "/audio/alsoft-wave-nofile.conf").c_str(), 1);
     const TempFolder dir;
     run("sox -n -r 22050 -c 1 -b 16 '" + dir.path("t.wav") + "' synth 0.1 sine 440");
     NullContext ctx;

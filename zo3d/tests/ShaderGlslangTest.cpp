@@ -2,6 +2,7 @@
 // by glslangValidator: they must pass, and its reflection must list the
 // pass's uniforms and attributes.
 #include "../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <GL/glew.h>
 #include <GLFixture.h>
@@ -62,7 +63,7 @@ TEST_F(Effects2DGlslang, CompiledSourcesPassAndReflectTheProgram) {
     for (const char* name : {"2d-sprite", "2d-sprite-alpha", "2d-sprite-alpha-masked", "2d-vertexcolor",
                              "2d-vertexcolor-alpha"}) {
         lang::Ptr<gr::GL_Shader> shader =
-            new gr::GL_Shader(&context, name, (std::string(ZO_SHADER_DIR "/") + name + ".fx").c_str());
+            new gr::GL_Shader(&context, name, (zotest::treePath(ZO_SHADER_DIR "/") + name + ".fx").c_str());
         for (const lang::Ptr<gr::GL_Pass>& pass : shader->technique(0)->passes()) {
             const gr::GL_Shader_Platform* program = pass->platform();
             const std::string base = folder.path(std::string(name) + "." + pass->name().c_str());

@@ -7,6 +7,7 @@
 #include <io/IOException.h>
 
 #include "../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(SoftRaster, ShapePolygonHasNoRowLimit) {
 
 TEST(SoftRaster, ImageFilesLoadAsA8R8G8B8) {
     for (const char* name : {"pal8.bmp", "rgb24.tga", "rle32.tga", "rgba8.png", "pal4.png"}) {
-        const std::string path = std::string(ZO_TEST_DATA_DIR) + "/img/" + name;
+        const std::string path = zotest::treePath(ZO_TEST_DATA_DIR) + "/img/" + name;
         const img::Image image{lang::String(path.c_str())};
         io::FileInputStream in(path.c_str());
         img::ImageReader reader(&in, io::guessFileFormat(path.c_str()));

@@ -1,4 +1,5 @@
 #include "SurfaceFormatTestUtil.h"
+#include "TreePath.h"
 
 #include <gr/SurfaceFormat.h>
 
@@ -25,7 +26,7 @@ uint16_t writeHalf(uint32_t floatBitsIn) {
 } // namespace
 
 TEST(SurfaceFormatHalf, EveryHalfReadsExactly) {
-    std::ifstream table(ZO_TEST_DATA_DIR "/half_read.txt");
+    std::ifstream table(zotest::treePath(ZO_TEST_DATA_DIR "/half_read.txt"));
     ASSERT_TRUE(table) << "missing half_read.txt";
     Bytes halves;
     for (uint32_t h = 0; h < 0x10000; ++h) {
@@ -49,7 +50,7 @@ TEST(SurfaceFormatHalf, EveryHalfReadsExactly) {
 }
 
 TEST(SurfaceFormatHalf, NonTieWritesMatchPython) {
-    std::ifstream table(ZO_TEST_DATA_DIR "/half_write.txt");
+    std::ifstream table(zotest::treePath(ZO_TEST_DATA_DIR "/half_write.txt"));
     ASSERT_TRUE(table) << "missing half_write.txt";
     std::string in;
     std::string out;

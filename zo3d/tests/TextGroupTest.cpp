@@ -1,6 +1,7 @@
 // Localized text sets with and without the magic, their groups, and the placeholder formatter.
 #include "../../zo-core/tests/TempFolder.h"
 #include "ChunkBuilder.h"
+#include "TreePath.h"
 
 #include <game/TextFormatter.h>
 #include <game/TextGroupSet.h>
@@ -17,7 +18,7 @@ using zotest::ChunkBuilder;
 namespace {
 
 std::string fixture(const char* name) {
-    return ChunkBuilder::hexFile(std::string(ZO_TEST_DATA_DIR) + "/chunk/" + name);
+    return ChunkBuilder::hexFile(zotest::treePath(ZO_TEST_DATA_DIR) + "/chunk/" + name);
 }
 
 std::string text(game::TextGroup* group, const char* id) {

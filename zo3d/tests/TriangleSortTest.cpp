@@ -1,4 +1,5 @@
 #include "TestPrimitive.h"
+#include "TreePath.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(TriangleSort, SkinnedCentres) {
 
 TEST(TriangleSort, MatchesPythonReference) {
     // Made by tests/ext/triangle_sort.py.
-    std::ifstream in(ZO_TEST_DATA_DIR "/triangle_sort.txt");
+    std::ifstream in(zotest::treePath(ZO_TEST_DATA_DIR "/triangle_sort.txt"));
     ASSERT_TRUE(in.good());
     float3 point;
     in >> point.x >> point.y >> point.z;

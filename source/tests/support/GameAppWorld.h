@@ -2,6 +2,7 @@
 #define ZO_GAME_TESTS_GAMEAPPWORLD_H
 
 #include "GameLuaFixture.h"
+#include "TreePath.h"
 
 #include <GameApp.h>
 
@@ -77,7 +78,7 @@ public:
 
     explicit GameAppWorld(const std::string& variant = "") {
         namespace fs = std::filesystem;
-        const fs::path data = fs::path(ZO_GAMEAPP_DATA);
+        const fs::path data = fs::path(zotest::treePath(ZO_GAMEAPP_DATA));
         const fs::copy_options options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
         fs::create_directories(root.path("data/scripts"));
         fs::copy(data / "scripts", root.path("data/scripts"), options);

@@ -1,4 +1,5 @@
 #include "GameLuaFixture.h"
+#include "TreePath.h"
 
 #include <Crypto.h>
 #include <GameKeys.h>
@@ -91,7 +92,7 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
     host.reset(new GameLua(&app, resources.get(), lua, &context));
 #ifdef ZO_SCRIPT_COVERAGE_PRELUDE
     // Every host the tests build records which script functions it is asked for (fuzzers leave it out).
-    run(TempFolder::read(ZO_SCRIPT_COVERAGE_PRELUDE));
+    run(TempFolder::read(zotest::treePath(ZO_SCRIPT_COVERAGE_PRELUDE)));
 #endif
     // The core's notes of the per-user files a new folder lacks.
     debug.clear();

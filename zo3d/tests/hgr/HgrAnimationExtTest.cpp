@@ -1,5 +1,6 @@
 #include "../ImageTestUtil.h"
 #include "../../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <hgr/Node.h>
 #include <hgr/TransformAnimationSet.h>
@@ -48,7 +49,7 @@ private:
 };
 
 std::string check(const std::string& dump) {
-    return imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/animation_check.py " + dump);
+    return imgtest::commandOutput(ZO_PYTHON3 " " + zotest::treePath(ZO_HGR_EXT_DIR) + "/animation_check.py " + dump);
 }
 
 lang::Ptr<KeyframeSequence> sequence(int keys, VertexFormat::DataFormat format) {

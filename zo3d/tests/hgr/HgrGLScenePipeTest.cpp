@@ -6,6 +6,7 @@
 // glow and keep half of the last trail.
 #include "SceneGLFixture.h"
 #include "SceneGraphTestUtil.h"
+#include "TreePath.h"
 
 #include <GL/glew.h>
 
@@ -63,8 +64,8 @@ void expectNearPixel(const std::vector<int>& expected, const std::vector<int>& a
 
 TYPED_TEST(HgrGLScene, ScriptMadeSceneThroughTheDefaultPipe) {
     const std::string path = this->dir.path("python.hgr");
-    imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/scene_file.py write 193 " + path + " " +
-                           std::to_string(this->context->platform()) + " " + this->vertexColorShader());
+    imgtest::commandOutput(ZO_PYTHON3 " " + zotest::treePath(ZO_HGR_EXT_DIR) + "/scene_file.py write 193 " + path +
+                           " " + std::to_string(this->context->platform()) + " " + this->vertexColorShader());
     betest::convertOutput(this->dir, "-size 4x4 xc:white", "png");
     imgtest::saveFile(this->dir.path("wood.png"), imgtest::loadFile(this->dir.path("out")));
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TreePath.h"
+
 using gr::VertexFormat;
 using hgr::KeyframeSequence;
 using math::float4;
@@ -182,8 +184,8 @@ TEST(HgrKeyframe, SetKeysSizesToExactlyTheKeys) {
 
 // The reference tables come from tests/ext/half_floats.py (Python's struct 'e' codec); ties are pinned apart.
 TEST(HgrKeyframe, HalfKeysFollowTheReferenceTables) {
-    std::ifstream readTable(ZO3D_TEST_DATA_DIR "/half_read.txt");
-    std::ifstream writeTable(ZO3D_TEST_DATA_DIR "/half_write.txt");
+    std::ifstream readTable(zotest::treePath(ZO3D_TEST_DATA_DIR "/half_read.txt"));
+    std::ifstream writeTable(zotest::treePath(ZO3D_TEST_DATA_DIR "/half_write.txt"));
     ASSERT_TRUE(readTable && writeTable);
     std::vector<std::string> halfToFloat;
     for (std::string bits; readTable >> bits;)

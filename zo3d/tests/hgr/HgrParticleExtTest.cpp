@@ -1,6 +1,7 @@
 #include "ParticleTestUtil.h"
 #include "../ImageTestUtil.h"
 #include "../../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <hgr/ParticleSystem.h>
 
@@ -74,8 +75,8 @@ TEST(HgrParticleDescriptionExt, WrittenNumbersAreWhatPythonPrints) {
                              "shadername"})
         expected << word << "\n";
     expected.close();
-    EXPECT_EQ("ok 35\n", imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/particle_check.py " + file + " " +
-                                                folder.path("expected.txt")));
+    EXPECT_EQ("ok 35\n", imgtest::commandOutput(ZO_PYTHON3 " " + zotest::treePath(ZO_HGR_EXT_DIR) +
+                                                "/particle_check.py " + file + " " + folder.path("expected.txt")));
 }
 
 namespace {
@@ -90,8 +91,8 @@ void expectPythonAgrees(const char* mode, const std::string& lines, int count) {
     TempFolder folder;
     const std::string file = folder.write("observed.txt", lines);
     EXPECT_EQ("ok " + std::to_string(count) + "\n",
-              imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/particle_random_check.py " + std::string(mode) +
-                                     " " + file));
+              imgtest::commandOutput(ZO_PYTHON3 " " + zotest::treePath(ZO_HGR_EXT_DIR) + "/particle_random_check.py " +
+                                     std::string(mode) + " " + file));
 }
 
 } // namespace

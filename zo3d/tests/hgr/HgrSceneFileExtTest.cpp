@@ -5,6 +5,7 @@
 #include "SceneFileTestUtil.h"
 #include "SceneFileWriter.h"
 #include "SceneGraphTestUtil.h"
+#include "TreePath.h"
 
 #include <hgr/Camera.h>
 #include <hgr/Dummy.h>
@@ -23,7 +24,7 @@ using scenetest::names;
 namespace {
 
 std::string script(const std::string& arguments) {
-    return imgtest::commandOutput(ZO_PYTHON3 " " ZO_HGR_EXT_DIR "/scene_file.py " + arguments);
+    return imgtest::commandOutput(ZO_PYTHON3 " " + zotest::treePath(ZO_HGR_EXT_DIR) + "/scene_file.py " + arguments);
 }
 
 } // namespace

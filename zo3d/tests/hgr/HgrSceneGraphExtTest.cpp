@@ -2,6 +2,7 @@
 #include "SceneGraphTestUtil.h"
 #include "../ImageTestUtil.h"
 #include "../../../zo-core/tests/TempFolder.h"
+#include "TreePath.h"
 
 #include <hgr/Camera.h>
 #include <hgr/PipeSetup.h>
@@ -48,8 +49,9 @@ public:
     void check(const char* kind) const {
         TempFolder folder;
         const std::string file = folder.write("dump.txt", m_out.str());
-        const std::string answer = imgtest::commandOutput(std::string(ZO_PYTHON3) + " " + ZO_HGR_EXT_DIR +
-                                                          "/scenegraph_check.py " + kind + " " + file);
+        const std::string answer =
+            imgtest::commandOutput(std::string(ZO_PYTHON3) + " " + zotest::treePath(ZO_HGR_EXT_DIR) +
+                                   "/scenegraph_check.py " + kind + " " + file);
         EXPECT_EQ("ok", answer.substr(0, 2)) << answer;
     }
 

@@ -6,6 +6,7 @@
 // fixed-function context has its templates built in.
 
 #include "../BackEndDriverTestUtil.h"
+#include "TreePath.h"
 
 #include <gr/Context.h>
 #include <gr/Shader.h>
@@ -17,7 +18,7 @@ namespace scenegl {
 
 const int WIDTH = 64;
 const int HEIGHT = 48;
-const std::string SHADERS = ZO_TEST_DATA_DIR "/shaders";
+const std::string SHADERS = zotest::treePath(ZO_TEST_DATA_DIR "/shaders");
 
 template <class B> class SceneGL : public B::Fixture {
 protected:

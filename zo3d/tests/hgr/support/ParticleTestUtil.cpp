@@ -1,5 +1,6 @@
 #include "ParticleTestUtil.h"
 #include "FakeShader.h"
+#include "TreePath.h"
 
 #include <io/ByteArrayOutputStream.h>
 
@@ -44,7 +45,7 @@ bool near(float a, float b) {
 } // namespace
 
 std::string sampleText(const char* key, const char* value) {
-    std::ifstream in(ZO_CORE_TEST_DATA_DIR "/particles.prs", std::ios::binary);
+    std::ifstream in(zotest::treePath(ZO_CORE_TEST_DATA_DIR "/particles.prs"), std::ios::binary);
     std::string text;
     bool replaced = false;
     for (std::string line; std::getline(in, line);) {
