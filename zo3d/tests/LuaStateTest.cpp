@@ -213,9 +213,14 @@ TEST(LuaState, ScriptErrorsCarryTheirCallStack) {
         {"error('boom')", "boom\nCall stack:\ntest(1)\n(end)\n"},
         {"local function f() error('inner') end\nf()", "inner\nCall stack:\ntest(1)\ntest(2)\n(end)\n"},
         {deep, "deep" + levels + "(end)\n"},
-        // The overridden error takes its last argument as the message.
-        {"error('boom', 2)", "2\nCall stack:\ntest(1)\n(end)\n"},
+        // The message is the first argument whatever the level; a number is its text.
+        {"error('boom', 0)", "boom\nCall stack:\ntest(1)\n(end)\n"},
+        {"error('boom', 1)", "boom\nCall stack:\ntest(1)\n(end)\n"},
+        {"error('boom', 2)", "boom\nCall stack:\ntest(1)\n(end)\n"},
+        {"error(42, 2)", "42\nCall stack:\ntest(1)\n(end)\n"},
         {"error({})", "(error object is not a string)\nCall stack:\ntest(1)\n(end)\n"},
+        {"error()", "(error object is not a string)\nCall stack:\ntest(1)\n(end)\n"},
+        {"error(nil, 1)", "(error object is not a string)\nCall stack:\ntest(1)\n(end)\n"},
         // Braces and backslashes are the script's text, not a message pattern.
         {"error('expected {x} in C:\\\\dir {0}')", "expected {x} in C:\\dir {0}\nCall stack:\ntest(1)\n(end)\n"},
         // Errors raised by the interpreter come through the panic function, after it reset its call stack.

@@ -207,6 +207,8 @@ private:
 
     void anchor();
     [[noreturn]] void typeMismatch(int index, Type expected);
+    /** The script function error(message[, level]): raises message (nil when none) as handleError does. */
+    [[noreturn]] static int scriptError(lua_State* L);
     /** Loads and runs a saved table's text with table as environment and argument. */
     void compileTable(io::InputStream* in, int size, const lang::String& name, LuaTable* table);
 };

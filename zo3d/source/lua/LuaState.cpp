@@ -290,7 +290,7 @@ LuaState::LuaState() : m_L(luaL_newstate()), m_threadRef(-1) {
     lua_pop(m_L, 1);
     // Scripts' error() raises LuaException directly, with the script call stack.
     lua_pushlightuserdata(m_L, this);
-    lua_pushcclosure(m_L, handleError, 1);
+    lua_pushcclosure(m_L, scriptError, 1);
     lua_setglobal(m_L, "error");
     lua_pushcfunction(m_L, scriptPcall);
     lua_setglobal(m_L, "pcall");
@@ -452,6 +452,12 @@ int LuaState::handleError(lua_State* L) {
     appendStackTrace(text, sizeof(text), L);
     // The text is an argument, not the pattern: braces and backslashes of a script's message stay as they are.
     lang::throwError(LuaException(lang::Format("{0}", lang::String(text))));
+}
+
+int LuaState::scriptError(lua_State* L) {
+    // The message is the first argument; the level, which would name a position, is dropped with the rest.
+    lua_settop(L, 1);
+    handleError(L);
 }
 
 void LuaState::appendStackTrace(char* buffer, int size, lua_State* L) {
