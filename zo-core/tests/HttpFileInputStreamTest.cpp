@@ -10,7 +10,9 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +40,27 @@ protected:
     void reply(const std::string& bytes) { start({"reply", PeerProcess::hex(bytes)}); }
 
     std::unique_ptr<PeerProcess> m_peer;
+};
+
+/** An exclusive lock on a file, held while it lives; waits for another process to let go. */
+class FileLock {
+public:
+    explicit FileLock(const char* path) : m_fd(open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileLock() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
 };
 
 std::string readAll(HttpFileInputStream& in, int n) {
@@ -231,17 +254,18 @@ TEST_F(HttpFileInputStreamTest, ResetRightAfterAccept) {
 TEST_F(HttpFileInputStreamTest, PortEightySmoke) {
     if (geteuid() != 0)
         GTEST_SKIP() << "port 80 needs root";
-    // Another test program's peer may hold the port for a moment: asked again for up to 10 s.
-    for (int tries = 0; tries < 100; ++tries) {
+    // Test programs of every tree and clone on this machine take the port in turn.
+    const FileLock lock("/tmp/zo-http-port-80.lock");
+    ASSERT_TRUE(lock.held());
+    // The second peer takes the port while the first one's connection waits out TIME_WAIT.
+    for (int round = 0; round < 2; ++round) {
         m_peer.reset(new PeerProcess({"--port", "80", "reply", PeerProcess::hex(OK_REPLY)}));
-        if (m_peer->port() == 80)
-            break;
-        usleep(100000);
+        ASSERT_EQ(80, m_peer->port()) << "round " << round;
+        HttpFileInputStream in("x://127.0.0.1/smoke", "t");
+        EXPECT_EQ(2, in.available());
+        EXPECT_EQ("ok", readAll(in, 2));
+        m_peer.reset();
     }
-    ASSERT_EQ(80, m_peer->port()) << "port 80 stayed taken";
-    HttpFileInputStream in("x://127.0.0.1/smoke", "t");
-    EXPECT_EQ(2, in.available());
-    EXPECT_EQ("ok", readAll(in, 2));
 }
 
 } // namespace

@@ -134,6 +134,9 @@ def main():
     signal.signal(signal.SIGTERM, on_term)
     family = socket.AF_INET6 if ":" in args.host else socket.AF_INET
     listener = socket.socket(family, socket.SOCK_STREAM)
+    # The connections it closes first wait out TIME_WAIT on its port for a minute;
+    # with this a later peer may take a fixed port at once (not while one listens).
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     try:
         listener.bind((args.host, args.port))
         listener.listen(16)
