@@ -120,8 +120,8 @@ TEST(ArrayDeathTest, OutOfRangeAccessIsCaughtInDebugBuildsOnly) {
     EXPECT_EQ(1, a.size());
     EXPECT_EQ(5, a.begin()[1]);
 #else
-    EXPECT_DEATH(a[1] = 0, "");
-    EXPECT_DEATH(a.remove(-1), "");
+    EXPECT_DEATH(a[1] = 0, "operator\\[\\].*Assertion `i >= 0 && i < m_size' failed");
+    EXPECT_DEATH(a.remove(-1), "remove.*Assertion `i >= 0 && i < m_size' failed");
 #endif
 }
 
