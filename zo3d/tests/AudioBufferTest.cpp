@@ -72,12 +72,19 @@ TEST(AudioBufferPump, FillsRegisteredBuffersAndStopsFromAnyThread) {
     EXPECT_EQ(position, ring.cursor->position) << "a stopped pump reads nothing";
 }
 
+// The pump must never touch a destroyed buffer.
 TEST(AudioBufferPump, BufferUnregistersWhenDestroyed) {
     lang::Ptr<audio::AudioBufferPump> pump = new audio::AudioBufferPump;
     pump->start();
-    for (int i = 0; i < 20; ++i)
-        Ring(32, 8, pump);  // the pump must never touch a destroyed buffer
-    lang::Thread::sleep(20);
+    Ring kept(32, 8, pump);
+    {
+        Ring first(32, 8, pump);
+        Ring second(32, 8, pump);
+        EXPECT_EQ(3, pump->bufferCount());
+    }
+    EXPECT_EQ(1, pump->bufferCount());
+    Ring(32, 8, pump);
+    EXPECT_EQ(1, pump->bufferCount());
 }
 
 TEST(AudioBufferPump, StartsAndStopsWithTheMixer) {

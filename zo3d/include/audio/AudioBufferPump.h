@@ -27,10 +27,12 @@ public:
     void addBuffer(AudioBuffer* buffer);
     /** Removes the first occurrence; an absent buffer changes nothing. */
     void removeBuffer(AudioBuffer* buffer);
+    /** How many buffers it tops up. */
+    int bufferCount() const;
 
 private:
     lang::Mutex m_runLock;
-    lang::Mutex m_listLock;
+    mutable lang::Mutex m_listLock;
     lang::Ptr<lang::Thread> m_thread;
     lang::Array<AudioBuffer*> m_buffers;
     std::atomic<bool> m_stop;

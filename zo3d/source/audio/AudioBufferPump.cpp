@@ -37,6 +37,11 @@ void AudioBufferPump::removeBuffer(AudioBuffer* buffer) {
         m_buffers.remove(i);
 }
 
+int AudioBufferPump::bufferCount() const {
+    lang::MutexLock lock(m_listLock);
+    return m_buffers.size();
+}
+
 // A clip that fails to read stays silent; it must not end the pump.
 void AudioBufferPump::pumpThreadFunc() {
     while (!m_stop) {
