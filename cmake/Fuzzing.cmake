@@ -6,6 +6,7 @@
 # zo_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>
 #               [DEFINITIONS <definitions...>] [CORPUS <seed folders...>]
 #               [FLAGS <extra libFuzzer flags of the timed run...>])
+# A seed folder that does not exist fails the configure.
 
 set(ZO_FUZZ_SECONDS 20 CACHE STRING "How long each fuzzer runs in the tests")
 set(ZO_FUZZ_TREE ${PROJECT_BINARY_DIR}/fuzz)
@@ -19,21 +20,20 @@ function(zo_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     return()
   endif()
+  foreach(folder ${ARG_CORPUS})
+    if(NOT IS_DIRECTORY ${folder})
+      message(FATAL_ERROR "${name}: the corpus folder ${folder} does not exist")
+    endif()
+  endforeach()
   # The fuzz tree builds these targets alone.
   set_property(GLOBAL APPEND PROPERTY ZO_FUZZERS ${name})
   file(RELATIVE_PATH dir ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
   # libFuzzer adds what it finds to its first corpus folder: a scratch one.
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
   file(MAKE_DIRECTORY ${work})
-  set(seeds)
-  foreach(folder ${ARG_CORPUS})
-    if(IS_DIRECTORY ${folder})
-      list(APPEND seeds ${folder})
-    endif()
-  endforeach()
   add_test(NAME ${name}
     COMMAND ${ZO_FUZZ_TREE}/${dir}/${name} -max_total_time=${ZO_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${ARG_FLAGS}
-      -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${work} ${seeds})
+      -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${work} ${ARG_CORPUS})
   # OpenAL's complaints at exit (a device left open) fail the run: its exit status does not show them.
   set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_tree TIMEOUT 900
     FAIL_REGULAR_EXPRESSION "AL lib: \\(EE\\)")

@@ -29,15 +29,17 @@ std::vector<Sample> samples() {
     return out;
 }
 
-/** Reads data; only io::IOException, or lang::Exception for a PVR pixel type, may come out. */
-void expectRefusalOrSuccess(const Sample& s, const Bytes& data, const std::string& what) {
+/** True when data reads, false when refused: only io::IOException, or lang::Exception for a PVR pixel type, may come out. */
+bool reads(const Sample& s, const Bytes& data, const std::string& what) {
     try {
         imgfuzz::readEverySurface(s.format, data.data(), data.size());
+        return true;
     } catch (const io::IOException&) {
     } catch (const lang::Exception& e) {
         EXPECT_EQ(io::FILEFORMAT_PVR, s.format) << what << ": " << messageOf(e);
         EXPECT_EQ(0u, messageOf(e).find("Unsupported surface format ")) << what << ": " << messageOf(e);
     }
+    return false;
 }
 
 } // namespace
@@ -50,8 +52,7 @@ TEST(ImageReaderDamage, EverySampleReads) {
 TEST(ImageReaderDamage, TruncatedFiles) {
     for (const Sample& s : samples()) {
         for (size_t n = 0; n < s.data.size(); ++n)
-            expectRefusalOrSuccess(s, Bytes(s.data.begin(), s.data.begin() + long(n)),
-                                   s.name + " cut at " + std::to_string(n));
+            reads(s, Bytes(s.data.begin(), s.data.begin() + long(n)), s.name + " cut at " + std::to_string(n));
     }
 }
 
@@ -63,21 +64,31 @@ TEST(ImageReaderDamage, ChangedBytes) {
                  {uint8_t(0), uint8_t(0xFF), uint8_t(0x80), uint8_t(s.data[at] ^ 1), uint8_t(s.data[at] + 4)}) {
                 Bytes changed = s.data;
                 changed[at] = value;
-                expectRefusalOrSuccess(s, changed,
-                                       s.name + " byte " + std::to_string(at) + " = " + std::to_string(value));
+                reads(s, changed, s.name + " byte " + std::to_string(at) + " = " + std::to_string(value));
             }
         }
     }
 }
 
-TEST(ImageReaderCorpus, FuzzerFindingsAreRefused) {
+TEST(ImageReaderCorpus, FuzzerSeedsReadOrAreRefused) {
     const std::string root = zotest::treePath(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/";
     for (const auto& kind : {std::make_pair("bmp", io::FILEFORMAT_BMP), std::make_pair("tga", io::FILEFORMAT_TGA),
-                             std::make_pair("png", io::FILEFORMAT_PNG), std::make_pair("ntx", io::FILEFORMAT_NTX),
                              std::make_pair("pvr", io::FILEFORMAT_PVR)}) {
         for (const std::string& path : filesIn(root + kind.first)) {
             const Sample s = {path, kind.second, loadFile(path)};
-            expectRefusalOrSuccess(s, s.data, path);
+            reads(s, s.data, path);
+        }
+    }
+}
+
+TEST(ImageReaderCorpus, FuzzerFindingsAreRefused) {
+    const std::string root = zotest::treePath(ZO_TEST_DATA_DIR) + "/../fuzz/findings/";
+    for (const auto& kind : {std::make_pair("png", io::FILEFORMAT_PNG), std::make_pair("ntx", io::FILEFORMAT_NTX)}) {
+        const std::vector<std::string> paths = filesIn(root + kind.first);
+        EXPECT_FALSE(paths.empty()) << root + kind.first;
+        for (const std::string& path : paths) {
+            const Sample s = {path, kind.second, loadFile(path)};
+            EXPECT_FALSE(reads(s, s.data, path)) << path << " reads as an image";
         }
     }
 }
