@@ -90,6 +90,9 @@ local function birdsLeft()
     return left
 end
 
+-- The wheel zooms by the same step per notch at any window size: from 0.5 (5 notches out) to 2 (10 in).
+local ZOOM_STEP, NOTCHES_OUT, NOTCHES_IN = 0.1, 5, 10
+
 -- The camera: scale by the screen height; zoomed in, panned (game.panX right, game.panY up, drawing
 -- units) within the level's view at zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
 local function view()
@@ -260,7 +263,7 @@ local function startLevel(index)
 end
 
 local function startGame()
-    -- The application turns smooth zooming on after start-up: the wheel steps "zoomLevel" directly here.
+    -- The game counts the wheel's notches itself (updateCamera); the application's zoom follows the world scale.
     enableSmoothZooming(false)
     setIsMultitouchMouseWheelSimulationEnabled(true)
     setMaxWorldScale(4)
@@ -498,16 +501,13 @@ local function updateLevel(dt)
 end
 
 local function updateCamera()
-    local level = (zoomLevel or 0)
-    if level < -0.5 then
-        level = -0.5
-    elseif level > 1 then
-        level = 1
-    end
-    zoomLevel = level
     local before = game.zoom
     local scale0, left0, top0 = view()
-    game.zoom = 1 + level
+    -- Every notch since the last frame counts.
+    if cursor.wheelTriggered then
+        game.zoomNotches = math.max(-NOTCHES_OUT, math.min((game.zoomNotches or 0) + cursor.wheel, NOTCHES_IN))
+        game.zoom = 1 + ZOOM_STEP * game.zoomNotches
+    end
     -- The point under the pointer stays there, as far as the pan's range allows.
     local cx, cy = cursor.x or 0, cursor.y or 0
     local scale, left, top = view()
