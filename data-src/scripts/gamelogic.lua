@@ -90,15 +90,25 @@ local function birdsLeft()
     return left
 end
 
+-- The level's usual frame (drawing units, from the camera's left edge up from its bottom line): at zoom 1 any
+-- window shows it whole, by the smaller of its two scales; a window of another shape shows more sky above it
+-- or more of the level to its right.
+local FRAME_WIDTH, FRAME_HEIGHT = 1280, 1024
+
 -- The wheel zooms by the same step per notch at any window size: from 0.5 (5 notches out) to 2 (10 in).
 local ZOOM_STEP, NOTCHES_OUT, NOTCHES_IN = 0.1, 5, 10
 
--- The camera: scale by the screen height; zoomed in, panned (game.panX right, game.panY up, drawing
--- units) within the level's view at zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
+-- The screen's pixels per drawing unit at zoom 1.
+local function frameScale()
+    return math.min(screenWidth / FRAME_WIDTH, screenHeight / FRAME_HEIGHT)
+end
+
+-- The camera: zoomed in, panned (game.panX right, game.panY up, drawing units) within the level's view at
+-- zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
 local function view()
-    local scale = screenHeight / 1024 * game.zoom
+    local scale = frameScale() * game.zoom
     local camera = game.level.camera
-    return scale, camera.x + (game.panX or 0), camera.bottom - 1024 / game.zoom - (game.panY or 0)
+    return scale, camera.x + (game.panX or 0), camera.bottom - screenHeight / scale - (game.panY or 0)
 end
 
 local function cursorInWorld()
@@ -515,9 +525,9 @@ local function updateCamera()
         game.panX = (game.panX or 0) + (cx / scale0 + left0) - (cx / scale + left)
         game.panY = (game.panY or 0) - (cy / scale0 + top0) + (cy / scale + top)
     end
-    local width = screenWidth * 1024 / screenHeight
+    local width, height = screenWidth / frameScale(), screenHeight / frameScale()
     game.panX = math.max(0, math.min(game.panX or 0, width - width / game.zoom))
-    game.panY = math.max(0, math.min(game.panY or 0, 1024 - 1024 / game.zoom))
+    game.panY = math.max(0, math.min(game.panY or 0, height - height / game.zoom))
     scale, left, top = view()
     setWorldScale(scale)
     setTopLeft(left, top)

@@ -20,7 +20,7 @@ namespace {
 
 const int WIDTH = 640;
 const int HEIGHT = 512;
-// The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
+// The waiting bird on this view: the camera shows the level's 1280 x 1024 frame by the smaller scale.
 const int BIRD_X = 80;
 const int BIRD_Y = 395;
 // Rows that show one colour from edge to edge: sky above the hills and the tower, and the ground's

@@ -1,6 +1,6 @@
 // The sample game in-process on the null context (640 x 480 unless a case resizes it): the same shot
 // under different frame times gives the same game; steep pulls; the wheel's zoom toward the pointer and
-// by the same step at any window size.
+// by the same step at any window size; the level's frame in windows of any shape.
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
 
@@ -9,11 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
 
-// The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
+// The waiting bird on this view: the camera shows the level's 1280 x 1024 frame by the smaller scale.
 const GameAppWorld::Point BIRD = {75, 370};
 
 /** Frame times of a fixed length. */
@@ -186,6 +187,45 @@ TEST_F(SampleReplay, EveryWheelNotchZoomsByTheSameStep) {
             }
             world->frame();
             EXPECT_NEAR(step.zoom, std::stof(eval("game.zoom")), 1e-4f) << step.notches << " notches";
+        }
+    }
+}
+
+// At zoom 1 any window shows the level's whole frame (1280 x 1024 drawing units from the camera's left edge
+// up from its bottom line), and on it the slingshot and every tower block and pig of each level.
+TEST_F(SampleReplay, AnyWindowShowsTheWholeFrame) {
+    for (const GameAppWorld::Point& window : WINDOWS) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        startIn(window.x, window.y);
+        for (int level = 1; level <= 3; ++level) {
+            if (level > 1) {
+                world->run("for name, record in _G.pairs(objects.world) do "
+                           "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+                play(3.0f, every(1.0f / 60.0f));
+                world->app->keyDown(framework::App::KEY_LBUTTON);
+                world->frame();
+                world->app->keyUp(framework::App::KEY_LBUTTON);
+                play(0.5f, every(1.0f / 60.0f));
+            }
+            ASSERT_EQ("Level" + std::to_string(level) + ".lua", eval("game.level.filename"));
+            const float left = std::stof(eval("game.level.camera.x"));
+            const float bottom = std::stof(eval("game.level.camera.bottom"));
+            const auto expectShown = [&window](const GameAppWorld::Point& p, const std::string& what) {
+                EXPECT_TRUE(p.x >= 0 && p.x <= window.x && p.y >= 0 && p.y <= window.y)
+                    << what << " at " << p.x << "," << p.y;
+            };
+            expectShown(onScreen(left, bottom - 1024.0f), "the frame's top left corner");
+            expectShown(onScreen(left + 1280.0f, bottom), "the frame's bottom right corner");
+            world->run("local text = _G.string.format('slingshot %f %f', game.level.slingshot.x, "
+                       "game.level.slingshot.y) "
+                       "for name in _G.pairs(game.level.world) do local o = objects.world[name] "
+                       "  if o then text = text .. _G.string.format(' %s %f %f', name, o.x, o.y) end end "
+                       "evaluated = text");
+            std::istringstream shown(world->app->getGameLua()->getString("evaluated").c_str());
+            std::string name;
+            float x, y;
+            while (shown >> name >> x >> y)
+                expectShown(onScreen(x * 20.0f, y * 20.0f), name);
         }
     }
 }
