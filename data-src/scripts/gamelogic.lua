@@ -170,6 +170,27 @@ local function definitionOf(name, definition)
     return def
 end
 
+-- What a level file must give, by path and type, each table before its fields: one that lacks any stops the game
+-- naming the file and the field.
+local LEVEL_FIELDS = {
+    {"filename", "string"}, {"theme", "string"}, {"camera", "table"}, {"camera.x", "number"},
+    {"camera.bottom", "number"}, {"slingshot", "table"}, {"slingshot.x", "number"}, {"slingshot.y", "number"},
+    {"birds", "table"}, {"limits", "table"}, {"limits.minX", "number"}, {"limits.minY", "number"},
+    {"limits.maxX", "number"}, {"limits.maxY", "number"}, {"world", "table"}
+}
+
+local function checkLevelFields(level, file)
+    for _, field in ipairs(LEVEL_FIELDS) do
+        local value = level
+        for key in string.gmatch(field[1], "[^.]+") do
+            value = value[key]
+        end
+        if type(value) ~= field[2] then
+            _G.error(file .. ": the level lacks the field " .. field[1] .. " (a " .. field[2] .. ")")
+        end
+    end
+end
+
 local function prepareBird()
     game.birdIndex = game.birdIndex + 1
     local name = "bird" .. game.birdIndex
@@ -205,10 +226,15 @@ local function startLevel(index)
     -- Both trajectory slots: the last level's shots are not this level's.
     startNewTrajectory()
     startNewTrajectory()
+    local file = levelList[index] .. ".lua"
     loadLevel(levelList[index])
     local level = loadedObjects
     if type(level) ~= "table" then
-        _G.error("Unable to load level " .. levelList[index] .. ".lua: the file is missing or damaged")
+        _G.error("Unable to load level " .. file .. ": the file is missing or damaged")
+    end
+    checkLevelFields(level, file)
+    if type(blockTable.themes[level.theme]) ~= "table" then
+        _G.error(file .. ": the level names the unknown theme " .. level.theme)
     end
     game.level = level
     print("Starting " .. level.filename .. "\n")
