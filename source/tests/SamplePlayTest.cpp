@@ -179,6 +179,12 @@ TEST_P(SamplePlay, Levels2And3Run) {
         last = y;
     }
     EXPECT_GE(turns, 2);
+    // The intro says what the player sees: the lift goes up and down behind the wall, which stands between it
+    // and the slingshot.
+    EXPECT_EQ("true", eval("objects.world.wall1.x < objects.world.lift.x and "
+                           "game.level.slingshot.x < objects.world.wall1.x"));
+    const std::string intro = eval("_G.table.concat(game.intro, ' ')");
+    EXPECT_NE(std::string::npos, intro.find("up and down behind a solid stone wall")) << intro;
 }
 
 // A bird flown high into Level 2's rope cuts it: the joints below the link it hit go. The bird
