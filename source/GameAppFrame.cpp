@@ -186,8 +186,10 @@ void GameApp::mouseWheel(int delta) {
             m_zoom += step * d;
         m_zoom = clampZoom(m_zoom);
     }
+    // The notches since the last frame add up: the scripts see every one.
     lua::LuaTable cursor = m_gameLua->getTable("cursor");
-    cursor.setNumber("wheel", d);
+    const bool earlier = cursor.isBoolean("wheelTriggered") && cursor.getBoolean("wheelTriggered");
+    cursor.setNumber("wheel", earlier ? cursor.getNumber("wheel") + d : d);
     cursor.setBoolean("wheelTriggered", true);
 }
 

@@ -90,12 +90,25 @@ local function birdsLeft()
     return left
 end
 
--- The camera: scale by the screen height; zoomed in, panned (game.panX right, game.panY up, drawing
--- units) within the level's view at zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
+-- The level's usual frame (drawing units, from the camera's left edge up from its bottom line): at zoom 1 any
+-- window shows it whole, by the smaller of its two scales; a window of another shape shows more sky above it
+-- or more of the level to its right.
+local FRAME_WIDTH, FRAME_HEIGHT = 1280, 1024
+
+-- The wheel zooms by the same step per notch at any window size: from 0.5 (5 notches out) to 2 (10 in).
+local ZOOM_STEP, NOTCHES_OUT, NOTCHES_IN = 0.1, 5, 10
+
+-- The screen's pixels per drawing unit at zoom 1.
+local function frameScale()
+    return math.min(screenWidth / FRAME_WIDTH, screenHeight / FRAME_HEIGHT)
+end
+
+-- The camera: zoomed in, panned (game.panX right, game.panY up, drawing units) within the level's view at
+-- zoom 1; zoomed out, the ground line at the bottom, the left edge fixed.
 local function view()
-    local scale = screenHeight / 1024 * game.zoom
+    local scale = frameScale() * game.zoom
     local camera = game.level.camera
-    return scale, camera.x + (game.panX or 0), camera.bottom - 1024 / game.zoom - (game.panY or 0)
+    return scale, camera.x + (game.panX or 0), camera.bottom - screenHeight / scale - (game.panY or 0)
 end
 
 local function cursorInWorld()
@@ -157,6 +170,27 @@ local function definitionOf(name, definition)
     return def
 end
 
+-- What a level file must give, by path and type, each table before its fields: one that lacks any stops the game
+-- naming the file and the field.
+local LEVEL_FIELDS = {
+    {"filename", "string"}, {"theme", "string"}, {"camera", "table"}, {"camera.x", "number"},
+    {"camera.bottom", "number"}, {"slingshot", "table"}, {"slingshot.x", "number"}, {"slingshot.y", "number"},
+    {"birds", "table"}, {"limits", "table"}, {"limits.minX", "number"}, {"limits.minY", "number"},
+    {"limits.maxX", "number"}, {"limits.maxY", "number"}, {"world", "table"}
+}
+
+local function checkLevelFields(level, file)
+    for _, field in ipairs(LEVEL_FIELDS) do
+        local value = level
+        for key in string.gmatch(field[1], "[^.]+") do
+            value = value[key]
+        end
+        if type(value) ~= field[2] then
+            _G.error(file .. ": the level lacks the field " .. field[1] .. " (a " .. field[2] .. ")")
+        end
+    end
+end
+
 local function prepareBird()
     game.birdIndex = game.birdIndex + 1
     local name = "bird" .. game.birdIndex
@@ -192,10 +226,15 @@ local function startLevel(index)
     -- Both trajectory slots: the last level's shots are not this level's.
     startNewTrajectory()
     startNewTrajectory()
+    local file = levelList[index] .. ".lua"
     loadLevel(levelList[index])
     local level = loadedObjects
     if type(level) ~= "table" then
-        _G.error("Unable to load level " .. levelList[index] .. ".lua: the file is missing or damaged")
+        _G.error("Unable to load level " .. file .. ": the file is missing or damaged")
+    end
+    checkLevelFields(level, file)
+    if type(blockTable.themes[level.theme]) ~= "table" then
+        _G.error(file .. ": the level names the unknown theme " .. level.theme)
     end
     game.level = level
     print("Starting " .. level.filename .. "\n")
@@ -260,7 +299,7 @@ local function startLevel(index)
 end
 
 local function startGame()
-    -- The application turns smooth zooming on after start-up: the wheel steps "zoomLevel" directly here.
+    -- The game counts the wheel's notches itself (updateCamera); the application's zoom follows the world scale.
     enableSmoothZooming(false)
     setIsMultitouchMouseWheelSimulationEnabled(true)
     setMaxWorldScale(4)
@@ -498,16 +537,13 @@ local function updateLevel(dt)
 end
 
 local function updateCamera()
-    local level = (zoomLevel or 0)
-    if level < -0.5 then
-        level = -0.5
-    elseif level > 1 then
-        level = 1
-    end
-    zoomLevel = level
     local before = game.zoom
     local scale0, left0, top0 = view()
-    game.zoom = 1 + level
+    -- Every notch since the last frame counts.
+    if cursor.wheelTriggered then
+        game.zoomNotches = math.max(-NOTCHES_OUT, math.min((game.zoomNotches or 0) + cursor.wheel, NOTCHES_IN))
+        game.zoom = 1 + ZOOM_STEP * game.zoomNotches
+    end
     -- The point under the pointer stays there, as far as the pan's range allows.
     local cx, cy = cursor.x or 0, cursor.y or 0
     local scale, left, top = view()
@@ -515,9 +551,9 @@ local function updateCamera()
         game.panX = (game.panX or 0) + (cx / scale0 + left0) - (cx / scale + left)
         game.panY = (game.panY or 0) - (cy / scale0 + top0) + (cy / scale + top)
     end
-    local width = screenWidth * 1024 / screenHeight
+    local width, height = screenWidth / frameScale(), screenHeight / frameScale()
     game.panX = math.max(0, math.min(game.panX or 0, width - width / game.zoom))
-    game.panY = math.max(0, math.min(game.panY or 0, 1024 - 1024 / game.zoom))
+    game.panY = math.max(0, math.min(game.panY or 0, height - height / game.zoom))
     scale, left, top = view()
     setWorldScale(scale)
     setTopLeft(left, top)

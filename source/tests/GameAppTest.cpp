@@ -252,15 +252,19 @@ TEST(GameApp, CursorFollowsTheMouseAndIsZeroWhileCaptured) {
     EXPECT_EQ(cursor.getNumber("y"), 0.0f);
 }
 
+// The notches between two frames add up; the next frame's start afresh.
 TEST(GameApp, WheelTriggersForExactlyOneFrame) {
     GameAppWorld world;
     GameApp& app = world.start();
     world.frame();
     app.mouseWheel(-2);
+    app.mouseWheel(-1);
     world.frame();
     world.frame();
-    EXPECT_EQ(app.getGameLua()->getTable("cursor").getNumber("wheel"), -2.0f);
+    EXPECT_EQ(app.getGameLua()->getTable("cursor").getNumber("wheel"), -3.0f);
     EXPECT_EQ(world.luaList("wheelSeen"), "false true false");
+    app.mouseWheel(1);
+    EXPECT_EQ(app.getGameLua()->getTable("cursor").getNumber("wheel"), 1.0f);
 }
 
 /** One case of the input table: what it does to a started application, and what it then checks. */

@@ -139,6 +139,34 @@ TEST_F(SampleFaults, ALevelNamingAnUnknownBlockNamesTheFileAndTheObject) {
         << message;
 }
 
+// A level that lacks a field, or gives it as something else, or names a theme the game lacks: the error names the
+// level file and the field.
+TEST_F(SampleFaults, ALevelLackingAFieldNamesTheFileAndTheField) {
+    const std::string text = TempFolder::read(zotest::treePath(ZO_LEVEL_SOURCES "/Level1.lua"));
+    const struct {
+        std::string level;
+        const char* message;
+    } cases[] = {
+        {"filename = \"Level1.lua\"\ntheme = \"THEME_MEADOW\"\n",
+         "levels/Level1.lua: the level lacks the field camera (a table)"},
+        {std::regex_replace(text, std::regex("\nlimits = [^\n]*"), ""),
+         "levels/Level1.lua: the level lacks the field limits (a table)"},
+        {std::regex_replace(text, std::regex("bottom = 124"), "bottom = \"low\""),
+         "levels/Level1.lua: the level lacks the field camera.bottom (a number)"},
+        {std::regex_replace(text, std::regex("\nworld = \\{"), "\nworld = 1\nunused = {"),
+         "levels/Level1.lua: the level lacks the field world (a table)"},
+        {std::regex_replace(text, std::regex("THEME_MEADOW"), "THEME_NOWHERE"),
+         "levels/Level1.lua: the level names the unknown theme THEME_NOWHERE"},
+    };
+    for (const auto& c : cases) {
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        writeLevel("Level1.lua", c.level);
+        const std::string message = failure();
+        EXPECT_EQ(0u, message.find(c.message)) << message;
+    }
+}
+
 TEST_F(SampleFaults, ASoundThatIsNoWaveNamesItsFile) {
     const std::string sound = copy.path("data/audio/launch.wav");
     copy.write("data/audio/launch.wav", std::string("RIFX\x24\0\0\0WAVE", 12));

@@ -198,7 +198,7 @@ TYPED_TEST(SampleLook, NoSeamAtAnyZoom) {
             this->nextLevel();
         this->pastIntro();
         for (const double zoom : {0.5, 1.0, 2.0}) {
-            this->lua("zoomLevel = " + std::to_string(zoom - 1));
+            this->lua("game.zoom = " + std::to_string(zoom));
             const Frame frame = this->look();
             // The view is 1024 / zoom units high, its foot at 124: the ground line and world y -400.
             const double scale = HEIGHT / 1024.0 * zoom;
@@ -210,7 +210,7 @@ TYPED_TEST(SampleLook, NoSeamAtAnyZoom) {
             EXPECT_EQ(-1, frame.edgeRow(ground + int(12 * scale) + 2, HEIGHT))
                 << "ground, level " << level << ", zoom " << zoom;
         }
-        this->lua("zoomLevel = 0");
+        this->lua("game.zoom = 1");
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 const int WIDTH = 640;
 const int HEIGHT = 512;
-// The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
+// The waiting bird on this view: the camera shows the level's 1280 x 1024 frame by the smaller scale.
 const int BIRD_X = 80;
 const int BIRD_Y = 395;
 // Rows that show one colour from edge to edge: sky above the hills and the tower, and the ground's
@@ -179,6 +179,12 @@ TEST_P(SamplePlay, Levels2And3Run) {
         last = y;
     }
     EXPECT_GE(turns, 2);
+    // The intro says what the player sees: the lift goes up and down behind the wall, which stands between it
+    // and the slingshot.
+    EXPECT_EQ("true", eval("objects.world.wall1.x < objects.world.lift.x and "
+                           "game.level.slingshot.x < objects.world.wall1.x"));
+    const std::string intro = eval("_G.table.concat(game.intro, ' ')");
+    EXPECT_NE(std::string::npos, intro.find("up and down behind a solid stone wall")) << intro;
 }
 
 // A bird flown high into Level 2's rope cuts it: the joints below the link it hit go. The bird

@@ -1,18 +1,34 @@
-// The sample game in-process on the null context (640 x 480): the same shot under different
-// frame times gives the same game; steep pulls; the wheel's zoom toward the pointer.
+// The sample game in-process on the null context (640 x 480 unless a case resizes it): the same shot
+// under different frame times gives the same game; steep pulls; the wheel's zoom toward the pointer and
+// by the same step at any window size; the level's frame in windows of any shape.
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
 
-// The waiting bird on this view: the camera scales by the screen height (1024 pixels show 1 : 1).
+// The waiting bird on this view: the camera shows the level's 1280 x 1024 frame by the smaller scale.
 const GameAppWorld::Point BIRD = {75, 370};
+
+/** Frame times of a fixed length. */
+std::function<float()> every(float dt) {
+    return [dt] { return dt; };
+}
+
+/** Frame times that wander between 5 and 45 ms, the same sequence for the same seed. */
+std::function<float()> uneven(unsigned seed) {
+    return [seed]() mutable {
+        seed = seed * 1103515245u + 12345u;
+        return 0.005f + 0.04f * float((seed >> 16) & 0x7fff) / 32767.0f;
+    };
+}
 
 class SampleReplay : public ::testing::Test {
 protected:
@@ -22,6 +38,22 @@ protected:
     std::string eval(const std::string& expression) {
         world->run("evaluated = _G.tostring(" + expression + ")");
         return world->app->getGameLua()->getString("evaluated").c_str();
+    }
+
+    /** A fresh game on Level 1 in a window of the given size, after its first half second. */
+    void startIn(int width, int height) {
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
+        world->context->reset(width, height);
+        world->start();
+        play(0.5f, every(1.0f / 60.0f));
+    }
+
+    /** Where the drawing puts a world point (drawing units), in pixels. */
+    GameAppWorld::Point onScreen(float x, float y) {
+        const GameLua* host = world->app->getGameLua();
+        const float s = host->worldScale();
+        return {int(std::lround((x - host->topLeft().x) * s)), int(std::lround((y - host->topLeft().y) * s))};
     }
 
     /** Frames with the times the sequence gives, for at least the given seconds. */
@@ -68,19 +100,6 @@ protected:
     }
 };
 
-/** Frame times of a fixed length. */
-std::function<float()> every(float dt) {
-    return [dt] { return dt; };
-}
-
-/** Frame times that wander between 5 and 45 ms, the same sequence for the same seed. */
-std::function<float()> uneven(unsigned seed) {
-    return [seed]() mutable {
-        seed = seed * 1103515245u + 12345u;
-        return 0.005f + 0.04f * float((seed >> 16) & 0x7fff) / 32767.0f;
-    };
-}
-
 TEST_F(SampleReplay, TheSameShotScoresTheSameWhateverTheFrameTimes) {
     const std::string first = shot(0.5f, -160, 90, every(1.0f / 60.0f));
     const struct {
@@ -106,10 +125,7 @@ TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
     const GameAppWorld::Point pulls[] = {{-92, 178}, {0, 200}, {-40, 300}, {-160, 90}};
     for (const auto& pull : pulls) {
         SCOPED_TRACE(std::to_string(pull.x) + "," + std::to_string(pull.y));
-        world.reset();
-        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
-        world->start();
-        play(0.5f, every(1.0f / 60.0f));
+        startIn(640, 480);
         world->drag(BIRD, {BIRD.x + pull.x, BIRD.y + pull.y}, 5);
         ASSERT_EQ("fly", eval("game.state"));
         const float released = std::stof(eval("_G.select(2, getWorldPoint(game.bird, 0, 0))"));
@@ -123,17 +139,10 @@ TEST_F(SampleReplay, ASteepPullFliesFromClearOfTheGround) {
 // The wheel zooms toward the pointer: the pig under it stays under it, in view at the largest zoom;
 // zoomed out again, the level is framed as at the start.
 TEST_F(SampleReplay, WheelZoomsTowardThePointer) {
-    world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
-    world->start();
-    play(0.5f, every(1.0f / 60.0f));
-    GameLua* host = world->app->getGameLua();
-    // Where the drawing puts a world point, in pixels.
-    const auto onScreen = [host](float x, float y) {
-        const float s = host->worldScale();
-        return GameAppWorld::Point{int(std::lround((x * 20.0f - host->topLeft().x) * s)),
-                                   int(std::lround((y * 20.0f - host->topLeft().y) * s))};
-    };
-    const float pigX = std::stof(eval("objects.world.pig1.x")), pigY = std::stof(eval("objects.world.pig1.y"));
+    startIn(640, 480);
+    const GameLua* host = world->app->getGameLua();
+    const float pigX = std::stof(eval("objects.world.pig1.x")) * 20.0f;
+    const float pigY = std::stof(eval("objects.world.pig1.y")) * 20.0f;
     const GameAppWorld::Point pig = onScreen(pigX, pigY);
     world->app->mouseMove(pig.x, pig.y);
     for (int notch = 0; notch < 40; ++notch) {
@@ -153,4 +162,73 @@ TEST_F(SampleReplay, WheelZoomsTowardThePointer) {
     EXPECT_EQ(124.0f - 2048.0f, host->topLeft().y);
 }
 
+// Window shapes from the smallest window to full HD, and taller than wide.
+const GameAppWorld::Point WINDOWS[] = {{800, 600}, {1024, 768}, {1024, 819}, {1280, 1024}, {1366, 768},
+                                       {1920, 1080}, {800, 990}, {800, 1280}};
+
+// Every notch counts, notches between two frames too, by the same step at any window size and both ways,
+// within the zoom's range.
+TEST_F(SampleReplay, EveryWheelNotchZoomsByTheSameStep) {
+    for (const GameAppWorld::Point& window : WINDOWS) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        startIn(window.x, window.y);
+        world->app->mouseMove(window.x / 2, window.y / 2);
+        const struct {
+            int notches;
+            bool oneFrame;
+            float zoom;
+        } steps[] = {{5, true, 1.5f}, {5, false, 2.0f}, {3, true, 2.0f}, {-5, true, 1.5f},
+                     {-5, false, 1.0f}, {-10, true, 0.5f}, {2, false, 0.7f}};
+        for (const auto& step : steps) {
+            for (int notch = 0; notch < std::abs(step.notches); ++notch) {
+                world->app->mouseWheel(step.notches > 0 ? 1 : -1);
+                if (!step.oneFrame)
+                    world->frame();
+            }
+            world->frame();
+            EXPECT_NEAR(step.zoom, std::stof(eval("game.zoom")), 1e-4f) << step.notches << " notches";
+        }
+    }
+}
+
+// At zoom 1 any window shows the level's whole frame (1280 x 1024 drawing units from the camera's left edge
+// up from its bottom line), and on it the slingshot and every tower block and pig of each level.
+TEST_F(SampleReplay, AnyWindowShowsTheWholeFrame) {
+    for (const GameAppWorld::Point& window : WINDOWS) {
+        SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+        startIn(window.x, window.y);
+        for (int level = 1; level <= 3; ++level) {
+            if (level > 1) {
+                world->run("for name, record in _G.pairs(objects.world) do "
+                           "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+                play(3.0f, every(1.0f / 60.0f));
+                world->app->keyDown(framework::App::KEY_LBUTTON);
+                world->frame();
+                world->app->keyUp(framework::App::KEY_LBUTTON);
+                play(0.5f, every(1.0f / 60.0f));
+            }
+            ASSERT_EQ("Level" + std::to_string(level) + ".lua", eval("game.level.filename"));
+            const float left = std::stof(eval("game.level.camera.x"));
+            const float bottom = std::stof(eval("game.level.camera.bottom"));
+            const auto expectShown = [&window](const GameAppWorld::Point& p, const std::string& what) {
+                EXPECT_TRUE(p.x >= 0 && p.x <= window.x && p.y >= 0 && p.y <= window.y)
+                    << what << " at " << p.x << "," << p.y;
+            };
+            expectShown(onScreen(left, bottom - 1024.0f), "the frame's top left corner");
+            expectShown(onScreen(left + 1280.0f, bottom), "the frame's bottom right corner");
+            world->run("local text = _G.string.format('slingshot %f %f', game.level.slingshot.x, "
+                       "game.level.slingshot.y) "
+                       "for name in _G.pairs(game.level.world) do local o = objects.world[name] "
+                       "  if o then text = text .. _G.string.format(' %s %f %f', name, o.x, o.y) end end "
+                       "evaluated = text");
+            std::istringstream shown(world->app->getGameLua()->getString("evaluated").c_str());
+            std::string name;
+            float x, y;
+            while (shown >> name >> x >> y)
+                expectShown(onScreen(x * 20.0f, y * 20.0f), name);
+        }
+    }
+}
+
 } // namespace
+
