@@ -11,6 +11,7 @@
 #include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
 #include <io/FileOutputStream.h>
+#include <io/IOException.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -26,10 +27,37 @@ namespace {
 // The game writes a few hundred bytes: a file this large is no table it saved,
 // and is set aside unread.
 const int MAX_SAVED_BYTES = 1 << 20;
+// Encrypted, a text grows by 1 to 16 bytes of padding.
+const int MAX_SAVED_TEXT = MAX_SAVED_BYTES - 16;
 
 const char* const BEST_SCORES_FILE = "highscores.lua";
 // Held around reading, merging and replacing the best scores, by every game over the folder.
 const char* const BEST_SCORES_LOCK = "highscores.lua.lock";
+
+/**
+ * The table's text as it is saved; false when it passes what a saved file holds. A string
+ * read once and shared, or a loop of numbers, writes far more than its text took.
+ */
+bool savedText(const lua::LuaTable& table, lang::Array<unsigned char>& text) {
+    try {
+        io::ByteArrayOutputStream buffer(&text, MAX_SAVED_TEXT);
+        table.write(&buffer, 0, false);
+        return true;
+    } catch (const io::IOException&) {
+        return false;
+    }
+}
+
+/** Why a table read whole is refused all the same; "" when it is kept. */
+lang::String refusal(const lang::String& name, const lua::LuaTable& table) {
+    lang::Array<unsigned char> text;
+    // Refused now rather than lost at the next start, which would refuse the file it saves.
+    if (!savedText(table, text))
+        return lang::Format("saved again its text would pass {0} bytes, more than a saved table holds",
+                            std::to_string(MAX_SAVED_TEXT).c_str())
+            .format();
+    return lang::String();
+}
 
 } // namespace
 
@@ -63,10 +91,10 @@ void GameLua::writeSaved(const lang::String& fileName, const lang::String& table
     io::AppDataOutputStream out(fileName);
     if (isTable(tableName)) {
         lang::Array<unsigned char> text;
-        {
-            io::ByteArrayOutputStream buffer(&text);
-            getTable(tableName).write(&buffer, 0, false);
-        }
+        // The next start would set a larger file aside: the old file stays instead.
+        if (!savedText(getTable(tableName), text))
+            throw lang::Exception(lang::Format("Failed to save {0}: its text passes {1} bytes, more than a saved table holds",
+                                               out.toString(), std::to_string(MAX_SAVED_TEXT).c_str()));
         // Written unencrypted it could never be read again: the old file stays instead.
         lang::Array<unsigned char> encrypted;
         if (!encrypt(m_saveKey, text, encrypted))
@@ -107,8 +135,14 @@ lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable
     io::ByteArrayInputStream saved(*in);
     in.reset();
     lang::String failure;
-    if (saved.available() == 0 || readSaved(name, saved, result, &failure))
+    if (saved.available() == 0)
         return lang::String();
+    if (readSaved(name, saved, result, &failure)) {
+        failure = refusal(name, result);
+        if (failure.length() == 0)
+            return lang::String();
+        result = lua::LuaTable(state());
+    }
     return keepUnreadable(name, saved, failure);
 }
 

@@ -254,6 +254,25 @@ TEST(ByteArrayOutputStreamTest, BorrowedArray) {
     EXPECT_EQ('x', target[0]);
 }
 
+TEST(ByteArrayOutputStreamTest, AWritePastTheLimitThrowsAndKeepsWhatCameBefore) {
+    lang::Array<unsigned char> target;
+    io::ByteArrayOutputStream out(&target, 5);
+    out.write("abc", 3);
+    try {
+        out.write("def", 3);
+        FAIL();
+    } catch (const io::IOException& e) {
+        EXPECT_EQ(lang::String("Failed to write 3 bytes to ByteArrayInputStream"), e.getMessage().format());
+    }
+    ASSERT_EQ(3, target.size());
+    EXPECT_EQ(0, std::memcmp(target.begin(), "abc", 3));
+    out.write("de", 2);
+    EXPECT_EQ(5, out.size());
+    EXPECT_THROW(out.write("f", 1), io::IOException);
+    out.write("", 0);
+    EXPECT_EQ(5, out.size());
+}
+
 TEST(ByteArrayOutputStreamTest, OwnArray) {
     io::ByteArrayOutputStream out(100);
     EXPECT_EQ(0, out.size());

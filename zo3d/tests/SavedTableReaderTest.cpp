@@ -59,6 +59,10 @@ TEST(SavedTableReader, HostileTextsGiveNothingWithinTheMemoryCap) {
         {"itself", "a = 1 local t = ... t.t = t", "nested deeper"},
         {"deep", "a = 1 local t = ... for i = 1, 40 do t.t = {} t = t.t end", "nested deeper"},
         {"many values", "a = 1 t = {} for i = 1, 100001 do t[i] = i end", "more than 100000"},
+        {"one string often", "a = 1 local t = ... local s = 'xxxxxxxx' for i = 1, 16 do s = s .. s end "
+                             "for i = 1, 3 do t[i] = s end", "more than 1048576 bytes of strings"},
+        {"long keys", "a = 1 local t = ... local s = 'xxxxxxxx' for i = 1, 16 do s = s .. s end "
+                      "for i = 1, 3 do t[s .. i] = i end", "more than 1048576 bytes of strings"},
         {"compiled", "\x1bLua", "compiled"},
         {"syntax", "a = 1 b = ", "expected"},
     };

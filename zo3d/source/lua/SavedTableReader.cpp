@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace lua {
 
@@ -64,7 +65,7 @@ int run(lua_State* L) {
 /** Copies plain values from the text's interpreter to the target; the first fault found stops it. */
 class Copier {
 public:
-    Copier(lua_State* from, lua_State* to) : m_from(from), m_to(to), m_values(0) {}
+    Copier(lua_State* from, lua_State* to) : m_from(from), m_to(to), m_values(0), m_stringBytes(0) {}
 
     const lang::String& fault() const { return m_fault; }
 
@@ -82,6 +83,12 @@ public:
         case LUA_TSTRING: {
             size_t length = 0;
             const char* bytes = lua_tolstring(m_from, -1, &length);
+            // Counted before the copy: the target compares a shared string whole at each reference.
+            m_stringBytes += length;
+            if (m_stringBytes > SavedTableReader::MAX_STRING_BYTES)
+                return failed(
+                    lang::Format("more than {0} bytes of strings", std::to_string(SavedTableReader::MAX_STRING_BYTES).c_str())
+                        .format());
             lua_pushlstring(m_to, bytes, length);
             return true;
         }
@@ -96,6 +103,7 @@ private:
     lua_State* m_from;
     lua_State* m_to;
     int m_values;
+    size_t m_stringBytes;
     lang::String m_fault;
 
     bool failed(const lang::String& what) {
