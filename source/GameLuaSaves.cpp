@@ -132,7 +132,8 @@ lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable
         in.reset();
         return moveUnreadable(name, lang::String(std::to_string(size).c_str()) + " bytes, more than a saved table holds");
     }
-    io::ByteArrayInputStream saved(*in);
+    // No further than measured: a file that grows meanwhile is not followed.
+    io::ByteArrayInputStream saved(*in, size);
     in.reset();
     lang::String failure;
     if (saved.available() == 0)
@@ -154,11 +155,11 @@ lang::String GameLua::keepUnreadable(const lang::String& name, const io::ByteArr
     for (int n = 2; io::AppDataInputStream::exists(copy); ++n) {
         try {
             io::AppDataInputStream in(copy);
-            if (in.available() == saved.available()) {
-                io::ByteArrayInputStream kept(in);
-                if (std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
-                    return lang::String();
-            }
+            // One byte more tells a longer copy, however large it is or grows.
+            io::ByteArrayInputStream kept(in, saved.available() + 1);
+            if (kept.available() == saved.available() &&
+                std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
+                return lang::String();
         } catch (const lang::Exception&) {
         }
         copy = lang::Format("{0}.unreadable.{1}", name, n).format();
