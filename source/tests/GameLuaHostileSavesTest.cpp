@@ -175,16 +175,30 @@ TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
 }
 
 // Told once, as a failed save is: the same damaged file at the next start says nothing more.
+// The alert and the line quote at most a line of what was read, its control bytes escaped.
 TEST(GameLuaHostileSaves, DamagedBestScoresAreToldOnce) {
-    GameLuaFixture f;
-    restartOver(f, [&] { f.writeSaved("highscores.lua", "Level1 = 0/0"); });
-    EXPECT_EQ(std::vector<std::string>{"Best scores not read|The best scores in highscores.lua could not be read (it "
-                                       "holds a number that is not finite); it is kept as highscores.lua.unreadable in " +
-                                       f.user.path() + "."},
-              f.alerts);
-    EXPECT_EQ("nil", f.eval("highscores.Level1"));
-    restartOver(f, [] {});
-    EXPECT_EQ(1u, f.alerts.size());
+    const struct {
+        std::string text;
+        std::string why;
+    } cases[] = {
+        {"Level1 = 0/0", "it holds a number that is not finite"},
+        {"Level1 = 5380 x = 1 [[\x1b[2J" + std::string(1000000, 'a') + "]]",
+         "highscores.lua:1: unexpected symbol near '[[\\27[2J" + std::string(200 - 50, 'a') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        GameLuaFixture f;
+        const GameLuaFixture::Reported r = f.report([&] { restartOver(f, [&] { f.writeSaved("highscores.lua", c.text); }); });
+        EXPECT_EQ(std::vector<std::string>{"Best scores not read|The best scores in highscores.lua could not be read (" +
+                                           c.why + "); it is kept as highscores.lua.unreadable in " + f.user.path() + "."},
+                  f.alerts);
+        EXPECT_EQ(std::vector<std::string>{"Unreadable saved table highscores.lua kept as highscores.lua.unreadable: " +
+                                           c.why + "\n"},
+                  r.lines);
+        EXPECT_EQ("nil", f.eval("highscores.Level1"));
+        restartOver(f, [] {});
+        EXPECT_EQ(1u, f.alerts.size());
+    }
 }
 
 // Tables too large to read back: the save fails with its line, the player is told, and the

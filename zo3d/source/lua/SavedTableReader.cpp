@@ -41,6 +41,30 @@ struct Budget {
     }
 };
 
+/**
+ * The message's first line, cut after about 200 bytes, with control bytes as "\ddd": it may
+ * quote the text read, a megabyte long or full of terminal escapes.
+ */
+lang::String oneLine(const char* message, size_t length) {
+    const size_t MAX_SHOWN = 200;
+    const size_t MAX_CONTINUATION = 3;
+    std::string shown;
+    size_t i = 0;
+    // A cut never splits a character: up to three continuation bytes follow their first byte.
+    for (; i < length && message[i] != '\n'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(message[i]);
+        if (shown.size() >= MAX_SHOWN && ((c & 0xC0) != 0x80 || shown.size() >= MAX_SHOWN + MAX_CONTINUATION))
+            break;
+        if (c < 0x20 || c == 0x7F)
+            shown += "\\" + std::to_string(c);
+        else
+            shown += static_cast<char>(c);
+    }
+    if (i < length)
+        shown += "...";
+    return shown.c_str();
+}
+
 void stop(lua_State* L, lua_Debug*) {
     luaL_error(L, "instruction limit reached");
 }
@@ -157,7 +181,9 @@ bool SavedTableReader::read(const char* text, size_t size, const lang::String& n
     if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
         m_failure = "a compiled chunk, not text";
     } else if (lua_cpcall(L, run, &chunk) != 0) {
-        m_failure = lua_isstring(L, -1) ? lua_tostring(L, -1) : "an error that is not text";
+        size_t length = 0;
+        const char* message = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : nullptr;
+        m_failure = message ? oneLine(message, length) : "an error that is not text";
     } else {
         lua_State* T = table.state()->lua();
         LuaStackRestore restore(T);
