@@ -18,6 +18,7 @@
 #include <lua/LuaStackRestore.h>
 #include <lua/SavedTableReader.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ const int MAX_SAVED_BYTES = 1 << 20;
 const int MAX_SAVED_TEXT = MAX_SAVED_BYTES - 16;
 
 const char* const BEST_SCORES_FILE = "highscores.lua";
+// Past 2^24 float numbers skip whole numbers; a level scores a few ten thousands.
+const int MAX_BEST_SCORE = 1 << 24;
 // Held around reading, merging and replacing the best scores, by every game over the folder.
 const char* const BEST_SCORES_LOCK = "highscores.lua.lock";
 
@@ -48,6 +51,25 @@ bool savedText(const lua::LuaTable& table, lang::Array<unsigned char>& text) {
     }
 }
 
+/**
+ * Whether every best score (a number under a name, as merged) is one the game can make,
+ * which float numbers hold exactly.
+ */
+bool wholeScores(const lua::LuaTable& scores) {
+    lua_State* L = scores.state()->lua();
+    lua::LuaStackRestore restore(L);
+    scores.state()->pushTable(scores);
+    const int table = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+        if (lua_type(L, -2) != LUA_TSTRING || lua_type(L, -1) != LUA_TNUMBER)
+            continue;
+        const lua_Number score = lua_tonumber(L, -1);
+        if (score < 0 || score > MAX_BEST_SCORE || score != std::floor(score))
+            return false;
+    }
+    return true;
+}
+
 /** Why a table read whole is refused all the same; "" when it is kept. */
 lang::String refusal(const lang::String& name, const lua::LuaTable& table) {
     lang::Array<unsigned char> text;
@@ -55,6 +77,10 @@ lang::String refusal(const lang::String& name, const lua::LuaTable& table) {
     if (!savedText(table, text))
         return lang::Format("saved again its text would pass {0} bytes, more than a saved table holds",
                             std::to_string(MAX_SAVED_TEXT).c_str())
+            .format();
+    if (name == BEST_SCORES_FILE && !wholeScores(table))
+        return lang::Format("it holds a best score that is not a whole number from 0 to {0}",
+                            std::to_string(MAX_BEST_SCORE).c_str())
             .format();
     return lang::String();
 }

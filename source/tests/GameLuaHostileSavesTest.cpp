@@ -177,11 +177,16 @@ TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
 // Told once, as a failed save is: the same damaged file at the next start says nothing more.
 // The alert and the line quote at most a line of what was read, its control bytes escaped.
 TEST(GameLuaHostileSaves, DamagedBestScoresAreToldOnce) {
+    const std::string notScore = "it holds a best score that is not a whole number from 0 to 16777216";
     const struct {
         std::string text;
         std::string why;
     } cases[] = {
         {"Level1 = 0/0", "it holds a number that is not finite"},
+        {"Level1 = 1e30", notScore},
+        {"Level1 = 16777218", notScore},
+        {"Level1 = -1", notScore},
+        {"Level1 = 5380.5", notScore},
         {"Level1 = 5380 x = 1 [[\x1b[2J" + std::string(1000000, 'a') + "]]",
          "highscores.lua:1: unexpected symbol near '[[\\27[2J" + std::string(200 - 50, 'a') + "..."},
     };
