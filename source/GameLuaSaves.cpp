@@ -11,12 +11,14 @@
 #include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
 #include <io/FileOutputStream.h>
+#include <io/IOException.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/SavedTableReader.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,10 +28,62 @@ namespace {
 // The game writes a few hundred bytes: a file this large is no table it saved,
 // and is set aside unread.
 const int MAX_SAVED_BYTES = 1 << 20;
+// Encrypted, a text grows by 1 to 16 bytes of padding.
+const int MAX_SAVED_TEXT = MAX_SAVED_BYTES - 16;
 
 const char* const BEST_SCORES_FILE = "highscores.lua";
+// Past 2^24 float numbers skip whole numbers; a level scores a few ten thousands.
+const int MAX_BEST_SCORE = 1 << 24;
 // Held around reading, merging and replacing the best scores, by every game over the folder.
 const char* const BEST_SCORES_LOCK = "highscores.lua.lock";
+
+/**
+ * The table's text as it is saved; false when it passes what a saved file holds. A string
+ * read once and shared, or a loop of numbers, writes far more than its text took.
+ */
+bool savedText(const lua::LuaTable& table, lang::Array<unsigned char>& text) {
+    try {
+        io::ByteArrayOutputStream buffer(&text, MAX_SAVED_TEXT);
+        table.write(&buffer, 0, false);
+        return true;
+    } catch (const io::IOException&) {
+        return false;
+    }
+}
+
+/**
+ * Whether every best score (a number under a name, as merged) is one the game can make,
+ * which float numbers hold exactly.
+ */
+bool wholeScores(const lua::LuaTable& scores) {
+    lua_State* L = scores.state()->lua();
+    lua::LuaStackRestore restore(L);
+    scores.state()->pushTable(scores);
+    const int table = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
+        if (lua_type(L, -2) != LUA_TSTRING || lua_type(L, -1) != LUA_TNUMBER)
+            continue;
+        const lua_Number score = lua_tonumber(L, -1);
+        if (score < 0 || score > MAX_BEST_SCORE || score != std::floor(score))
+            return false;
+    }
+    return true;
+}
+
+/** Why a table read whole is refused all the same; "" when it is kept. */
+lang::String refusal(const lang::String& name, const lua::LuaTable& table) {
+    lang::Array<unsigned char> text;
+    // Refused now rather than lost at the next start, which would refuse the file it saves.
+    if (!savedText(table, text))
+        return lang::Format("saved again its text would pass {0} bytes, more than a saved table holds",
+                            std::to_string(MAX_SAVED_TEXT).c_str())
+            .format();
+    if (name == BEST_SCORES_FILE && !wholeScores(table))
+        return lang::Format("it holds a best score that is not a whole number from 0 to {0}",
+                            std::to_string(MAX_BEST_SCORE).c_str())
+            .format();
+    return lang::String();
+}
 
 } // namespace
 
@@ -63,10 +117,10 @@ void GameLua::writeSaved(const lang::String& fileName, const lang::String& table
     io::AppDataOutputStream out(fileName);
     if (isTable(tableName)) {
         lang::Array<unsigned char> text;
-        {
-            io::ByteArrayOutputStream buffer(&text);
-            getTable(tableName).write(&buffer, 0, false);
-        }
+        // The next start would set a larger file aside: the old file stays instead.
+        if (!savedText(getTable(tableName), text))
+            throw lang::Exception(lang::Format("Failed to save {0}: its text passes {1} bytes, more than a saved table holds",
+                                               out.toString(), std::to_string(MAX_SAVED_TEXT).c_str()));
         // Written unencrypted it could never be read again: the old file stays instead.
         lang::Array<unsigned char> encrypted;
         if (!encrypt(m_saveKey, text, encrypted))
@@ -104,11 +158,18 @@ lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable
         in.reset();
         return moveUnreadable(name, lang::String(std::to_string(size).c_str()) + " bytes, more than a saved table holds");
     }
-    io::ByteArrayInputStream saved(*in);
+    // No further than measured: a file that grows meanwhile is not followed.
+    io::ByteArrayInputStream saved(*in, size);
     in.reset();
     lang::String failure;
-    if (saved.available() == 0 || readSaved(name, saved, result, &failure))
+    if (saved.available() == 0)
         return lang::String();
+    if (readSaved(name, saved, result, &failure)) {
+        failure = refusal(name, result);
+        if (failure.length() == 0)
+            return lang::String();
+        result = lua::LuaTable(state());
+    }
     return keepUnreadable(name, saved, failure);
 }
 
@@ -120,11 +181,11 @@ lang::String GameLua::keepUnreadable(const lang::String& name, const io::ByteArr
     for (int n = 2; io::AppDataInputStream::exists(copy); ++n) {
         try {
             io::AppDataInputStream in(copy);
-            if (in.available() == saved.available()) {
-                io::ByteArrayInputStream kept(in);
-                if (std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
-                    return lang::String();
-            }
+            // One byte more tells a longer copy, however large it is or grows.
+            io::ByteArrayInputStream kept(in, saved.available() + 1);
+            if (kept.available() == saved.available() &&
+                std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
+                return lang::String();
         } catch (const lang::Exception&) {
         }
         copy = lang::Format("{0}.unreadable.{1}", name, n).format();

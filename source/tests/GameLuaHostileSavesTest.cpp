@@ -55,6 +55,15 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
          kept + "it holds a number that is not finite", false},
         {"infinite", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = -1/0"); },
          kept + "it holds a number that is not finite", false},
+        // Under the size of a saved file, each would grow past it when saved again.
+        {"one string often", [](GameLuaFixture& f) {
+             f.writeSaved("settings.lua", "local s = [[" + std::string(600000, 'a') + "]] local t = ... for i = 1, 100 do t[i] = s end");
+         },
+         kept + "it holds more than 1048576 bytes of strings", false},
+        {"numbers", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "local t = ... for i = 1, 99990 do t[i] = i end"); },
+         kept + "saved again its text would pass 1048560 bytes, more than a saved table holds", false},
+        {"line breaks", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "s = [[\n" + std::string(600000, '\n') + "]]"); },
+         kept + "saved again its text would pass 1048560 bytes, more than a saved table holds", false},
         {"huge", [](GameLuaFixture& f) { f.user.write("settings.lua", std::string((1 << 20) + 16, ' ')); },
          kept + "1048592 bytes, more than a saved table holds", true},
         {"sparse gigabyte", [](GameLuaFixture& f) { ASSERT_EQ(0, truncate(f.user.write("settings.lua", "").c_str(), 1L << 30)); },
@@ -166,16 +175,75 @@ TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
 }
 
 // Told once, as a failed save is: the same damaged file at the next start says nothing more.
+// The alert and the line quote at most a line of what was read, its control bytes escaped.
 TEST(GameLuaHostileSaves, DamagedBestScoresAreToldOnce) {
-    GameLuaFixture f;
-    restartOver(f, [&] { f.writeSaved("highscores.lua", "Level1 = 0/0"); });
-    EXPECT_EQ(std::vector<std::string>{"Best scores not read|The best scores in highscores.lua could not be read (it "
-                                       "holds a number that is not finite); it is kept as highscores.lua.unreadable in " +
-                                       f.user.path() + "."},
-              f.alerts);
-    EXPECT_EQ("nil", f.eval("highscores.Level1"));
-    restartOver(f, [] {});
-    EXPECT_EQ(1u, f.alerts.size());
+    const std::string notScore = "it holds a best score that is not a whole number from 0 to 16777216";
+    const struct {
+        std::string text;
+        std::string why;
+    } cases[] = {
+        {"Level1 = 0/0", "it holds a number that is not finite"},
+        {"Level1 = 1e30", notScore},
+        {"Level1 = 16777218", notScore},
+        {"Level1 = -1", notScore},
+        {"Level1 = 5380.5", notScore},
+        {"Level1 = 5380 x = 1 [[\x1b[2J" + std::string(1000000, 'a') + "]]",
+         "highscores.lua:1: unexpected symbol near '[[\\27[2J" + std::string(200 - 50, 'a') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        GameLuaFixture f;
+        const GameLuaFixture::Reported r = f.report([&] { restartOver(f, [&] { f.writeSaved("highscores.lua", c.text); }); });
+        EXPECT_EQ(std::vector<std::string>{"Best scores not read|The best scores in highscores.lua could not be read (" +
+                                           c.why + "); it is kept as highscores.lua.unreadable in " + f.user.path() + "."},
+                  f.alerts);
+        EXPECT_EQ(std::vector<std::string>{"Unreadable saved table highscores.lua kept as highscores.lua.unreadable: " +
+                                           c.why + "\n"},
+                  r.lines);
+        EXPECT_EQ("nil", f.eval("highscores.Level1"));
+        restartOver(f, [] {});
+        EXPECT_EQ(1u, f.alerts.size());
+    }
+}
+
+// Tables too large to read back: the save fails with its line, the player is told, and the
+// old file stays for the next start.
+TEST(GameLuaHostileSaves, ATableThatWouldBeRefusedAtTheNextStartIsNotSaved) {
+    const struct {
+        const char* table;
+        std::function<std::string(GameLuaFixture&)> save; // returns what the player is told
+    } cases[] = {
+        {"settings", [](GameLuaFixture& f) {
+             f.host.reset();
+             return f.alerts.empty() ? std::string() : f.alerts.back();
+         }},
+        {"highscores", [](GameLuaFixture& f) {
+             try {
+                 f.run("saveLuaFile('highscores.lua', 'highscores', true)");
+             } catch (const lang::Exception& e) {
+                 return std::string(e.getMessage().format().c_str());
+             }
+             return std::string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string file = c.table + std::string(".lua");
+        GameLuaFixture f;
+        restartOver(f, [&] { f.writeSaved(file, "Level1 = 5380 lastScore = 70"); });
+        const std::string old = GameLuaFixture::fileBytes(f.user.path(file));
+        f.run(std::string("for i = 1, 99990 do ") + c.table + "['Level' .. i] = i end");
+        std::string told;
+        const GameLuaFixture::Reported r = f.report([&] { told = c.save(f); });
+        const std::string line =
+            "Failed to save " + f.user.path(file) + ": its text passes 1048560 bytes, more than a saved table holds";
+        EXPECT_EQ(std::vector<std::string>{line + "\n"}, r.lines);
+        EXPECT_NE(std::string::npos, told.find(line)) << told;
+        EXPECT_TRUE(old == GameLuaFixture::fileBytes(f.user.path(file))) << "the old file replaced";
+        f.host.reset();
+        f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+        EXPECT_EQ("5380 70", f.eval(std::string("_G.tostring(") + c.table + ".Level1) .. ' ' .. _G.tostring(" + c.table + ".lastScore)"));
+    }
 }
 
 // A pipe as the best scores at a win: the save fails at once with its reason, never waits.

@@ -21,13 +21,14 @@ void restart(GameLuaFixture& f) {
 
 TEST(GameLuaSaves, SettingsAndHighscoresComeBackAfterARestart) {
     GameLuaFixture f;
-    const std::string table = "{ f = 0.8, big = 1234567, s = 'say \"hi\" \\\\ back', nested = { deep = { 1, 'two' } }, "
+    // Named numbers of the best scores are whole: a fraction goes deeper.
+    const std::string table = "{ big = 1234567, s = 'say \"hi\" \\\\ back', nested = { f = 0.8, deep = { 1, 'two' } }, "
                               "['not an identifier'] = true, [3] = -2.5 }";
     f.run("settings = " + table + " highscores = " + table + " saveLuaFile('highscores.lua', 'highscores', true)");
     restart(f);
     for (const char* name : {"settings", "highscores"}) {
         const std::string t = name;
-        EXPECT_EQ("true", f.eval(t + ".f == 0.8 and " + t + ".big == 1234567 and " + t + ".s == 'say \"hi\" \\\\ back' and " +
+        EXPECT_EQ("true", f.eval(t + ".nested.f == 0.8 and " + t + ".big == 1234567 and " + t + ".s == 'say \"hi\" \\\\ back' and " +
                                  t + ".nested.deep[1] == 1 and " + t + ".nested.deep[2] == 'two' and " + t +
                                  "['not an identifier'] == true and " + t + "[3] == -2.5"))
             << name;

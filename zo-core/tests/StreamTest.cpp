@@ -215,6 +215,31 @@ TEST(ByteArrayInputStreamTest, DrainsAnotherStream) {
     }
 }
 
+// A source that holds or announces more than the caller measured never fills more than asked.
+TEST(ByteArrayInputStreamTest, DrainStopsAtTheMost) {
+    struct Case {
+        int delivered;
+        int announced;
+        int most;
+        int size;
+        std::vector<int> reads;
+    } cases[] = {
+        {2000, 2000, 100, 100, {100}},
+        {2000, 2000000000, 100, 100, {100}},      // grown since it was measured
+        {60, 100, 80, 80, {80}},                  // a zero tail up to the most
+        {2500, -1, 1500, 1500, {1024, 476}},
+        {2500, -1, 1024, 1024, {1024}},
+        {10, 10, 0, 0, {}},
+        {10, -1, -3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        ScriptedStream source(c.delivered, c.announced);
+        io::ByteArrayInputStream in(source, c.most);
+        EXPECT_EQ(c.size, in.available()) << c.delivered << " " << c.most;
+        EXPECT_EQ(c.reads, source.asked) << c.delivered << " " << c.most;
+    }
+}
+
 TEST(ByteArrayInputStreamTest, DrainCountsANegativeReadAsNothing) {
     const char ten[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     io::ByteArrayInputStream past(ten, 10);
@@ -252,6 +277,25 @@ TEST(ByteArrayOutputStreamTest, BorrowedArray) {
     }
     ASSERT_EQ(2, target.size());
     EXPECT_EQ('x', target[0]);
+}
+
+TEST(ByteArrayOutputStreamTest, AWritePastTheLimitThrowsAndKeepsWhatCameBefore) {
+    lang::Array<unsigned char> target;
+    io::ByteArrayOutputStream out(&target, 5);
+    out.write("abc", 3);
+    try {
+        out.write("def", 3);
+        FAIL();
+    } catch (const io::IOException& e) {
+        EXPECT_EQ(lang::String("Failed to write 3 bytes to ByteArrayInputStream"), e.getMessage().format());
+    }
+    ASSERT_EQ(3, target.size());
+    EXPECT_EQ(0, std::memcmp(target.begin(), "abc", 3));
+    out.write("de", 2);
+    EXPECT_EQ(5, out.size());
+    EXPECT_THROW(out.write("f", 1), io::IOException);
+    out.write("", 0);
+    EXPECT_EQ(5, out.size());
 }
 
 TEST(ByteArrayOutputStreamTest, OwnArray) {

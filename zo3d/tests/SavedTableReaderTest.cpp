@@ -59,6 +59,10 @@ TEST(SavedTableReader, HostileTextsGiveNothingWithinTheMemoryCap) {
         {"itself", "a = 1 local t = ... t.t = t", "nested deeper"},
         {"deep", "a = 1 local t = ... for i = 1, 40 do t.t = {} t = t.t end", "nested deeper"},
         {"many values", "a = 1 t = {} for i = 1, 100001 do t[i] = i end", "more than 100000"},
+        {"one string often", "a = 1 local t = ... local s = 'xxxxxxxx' for i = 1, 16 do s = s .. s end "
+                             "for i = 1, 3 do t[i] = s end", "more than 1048576 bytes of strings"},
+        {"long keys", "a = 1 local t = ... local s = 'xxxxxxxx' for i = 1, 16 do s = s .. s end "
+                      "for i = 1, 3 do t[s .. i] = i end", "more than 1048576 bytes of strings"},
         {"compiled", "\x1bLua", "compiled"},
         {"syntax", "a = 1 b = ", "expected"},
     };
@@ -77,6 +81,33 @@ TEST(SavedTableReader, HostileTextsGiveNothingWithinTheMemoryCap) {
         EXPECT_EQ(1, entries) << c.name;
         EXPECT_EQ(7.0f, table.getNumber("kept")) << c.name;
         state.setTop(0);
+    }
+}
+
+// A failure may quote the text: a megabyte of it, terminal escapes, a line break, a character
+// of several bytes or a run of stray continuation bytes at the cut give one short line, its
+// control bytes escaped.
+TEST(SavedTableReader, AFailureQuotesAtMostALineWithControlBytesEscaped) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string failure;
+    } cases[] = {
+        {"a megabyte", "x = 1 [[\x1b[2J" + std::string(1000000, 'a') + "]]",
+         "saved:1: unexpected symbol near '[[\\27[2J" + std::string(200 - 41, 'a') + "..."},
+        {"a line break", "x = 1 [[a\r\nb]]", "saved:2: unexpected symbol near '[[a..."},
+        {"control bytes", "x = 1 'a\x01\x7f\tb'", "saved:1: unexpected symbol near ''a\\1\\127\\9b''"},
+        {"a character at the cut", "x = 1 [[" + std::string(164, 'a') + "\xc3\xa9" + std::string(100, 'a') + "]]",
+         "saved:1: unexpected symbol near '[[" + std::string(164, 'a') + "\xc3\xa9..."},
+        {"no character at the cut", "x = 1 [[" + std::string(164, 'a') + std::string(300, '\xa8') + "]]",
+         "saved:1: unexpected symbol near '[[" + std::string(164, 'a') + std::string(4, '\xa8') + "..."},
+    };
+    for (const auto& c : cases) {
+        LuaState state;
+        LuaTable table(&state);
+        SavedTableReader reader;
+        EXPECT_FALSE(readData(reader, table, c.text)) << c.name;
+        EXPECT_EQ(c.failure, reader.failure().c_str()) << c.name;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <io/InputStream.h>
 #include <lang/Array.h>
 
+#include <climits>
+
 namespace io {
 
 /**
@@ -16,8 +18,11 @@ public:
     ByteArrayInputStream();
     /** A null data gives size zero bytes; a negative size counts as 0. */
     ByteArrayInputStream(const void* data, int size);
-    /** Drains in into memory; the stream is named after in. */
-    explicit ByteArrayInputStream(InputStream& in);
+    /**
+     * Drains in into memory, at most most bytes whatever in holds or announces;
+     * the stream is named after in.
+     */
+    explicit ByteArrayInputStream(InputStream& in, int most = INT_MAX);
 
     /** Holds a copy of size bytes of data (zero bytes when data is null) at position 0. */
     void reset(const void* data, int size);
@@ -40,7 +45,7 @@ private:
     int m_pos;
 
     int advance(int n);
-    void drainUnknownSize(InputStream& in);
+    void drainUnknownSize(InputStream& in, int most);
 };
 
 } // namespace io

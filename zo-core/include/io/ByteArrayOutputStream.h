@@ -4,6 +4,8 @@
 #include <io/OutputStream.h>
 #include <lang/Array.h>
 
+#include <climits>
+
 namespace io {
 
 /** Output stream that appends everything written to a byte array. */
@@ -11,14 +13,17 @@ class ByteArrayOutputStream : public OutputStream {
 public:
     /** Collects into an array of its own with room for capacity bytes. */
     explicit ByteArrayOutputStream(int capacity);
-    /** Collects into the caller's array, which is emptied now and never deleted. */
-    explicit ByteArrayOutputStream(lang::Array<unsigned char>* target);
+    /**
+     * Collects into the caller's array, which is emptied now and never deleted,
+     * at most limit bytes: a write that would pass them throws, the array keeping what came before.
+     */
+    explicit ByteArrayOutputStream(lang::Array<unsigned char>* target, int limit = INT_MAX);
     ~ByteArrayOutputStream();
 
     ByteArrayOutputStream(const ByteArrayOutputStream&) = delete;
     ByteArrayOutputStream& operator=(const ByteArrayOutputStream&) = delete;
 
-    /** A negative size throws and leaves the array unchanged. */
+    /** A negative size, or one past the limit, throws and leaves the array unchanged. */
     void write(const void* data, int size) override;
 
     int size() const { return m_target->size(); }
@@ -33,6 +38,7 @@ public:
 private:
     lang::Array<unsigned char>* m_target;
     bool m_borrowed;
+    int m_limit;
 };
 
 } // namespace io

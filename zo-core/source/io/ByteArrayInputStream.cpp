@@ -12,26 +12,27 @@ ByteArrayInputStream::ByteArrayInputStream(const void* data, int size) : m_pos(0
     reset(data, size);
 }
 
-// One read of what the source announces: a source that delivers less leaves
-// a zero tail, so the size is always what available() said.
-ByteArrayInputStream::ByteArrayInputStream(InputStream& in) : m_name(in.toString()), m_pos(0) {
+// One read of what the source announces, up to most: a source that delivers
+// less leaves a zero tail, so the size is always what available() said.
+ByteArrayInputStream::ByteArrayInputStream(InputStream& in, int most) : m_name(in.toString()), m_pos(0) {
     const int announced = in.available();
     if (announced < 0) {
-        drainUnknownSize(in);
-    } else if (announced > 0) {
-        m_bytes.resize(announced, 0);
-        in.read(m_bytes.begin(), announced);
+        drainUnknownSize(in, std::max(most, 0));
+    } else if (announced > 0 && most > 0) {
+        const int size = std::min(announced, most);
+        m_bytes.resize(size, 0);
+        in.read(m_bytes.begin(), size);
     }
 }
 
-void ByteArrayInputStream::drainUnknownSize(InputStream& in) {
+void ByteArrayInputStream::drainUnknownSize(InputStream& in, int most) {
     const int CHUNK = 1024;
     int used = 0;
-    for (;;) {
-        m_bytes.resize(used + CHUNK, 0);
-        const int got = std::max(in.read(m_bytes.begin() + used, CHUNK), 0);
+    for (int chunk = std::min(CHUNK, most); chunk > 0; chunk = std::min(CHUNK, most - used)) {
+        m_bytes.resize(used + chunk, 0);
+        const int got = std::max(in.read(m_bytes.begin() + used, chunk), 0);
         used += got;
-        if (got != CHUNK)
+        if (got != chunk)
             break;
     }
     m_bytes.resize(used);

@@ -6,12 +6,13 @@
 
 namespace io {
 
-ByteArrayOutputStream::ByteArrayOutputStream(int capacity) : m_target(new lang::Array<unsigned char>), m_borrowed(false) {
+ByteArrayOutputStream::ByteArrayOutputStream(int capacity) : m_target(new lang::Array<unsigned char>), m_borrowed(false), m_limit(INT_MAX) {
     m_target->resize(std::max(capacity, 0));
     m_target->clear();
 }
 
-ByteArrayOutputStream::ByteArrayOutputStream(lang::Array<unsigned char>* target) : m_target(target), m_borrowed(true) {
+ByteArrayOutputStream::ByteArrayOutputStream(lang::Array<unsigned char>* target, int limit)
+    : m_target(target), m_borrowed(true), m_limit(limit) {
     m_target->clear();
 }
 
@@ -21,9 +22,9 @@ ByteArrayOutputStream::~ByteArrayOutputStream() {
 }
 
 void ByteArrayOutputStream::write(const void* data, int size) {
-    if (size < 0)
-        lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", toString(), size)));
     const int end = m_target->size();
+    if (size < 0 || size > m_limit - end)
+        lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", toString(), size)));
     m_target->resize(end + size);
     if (size > 0)
         std::memcpy(m_target->begin() + end, data, size);

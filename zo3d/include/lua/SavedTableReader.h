@@ -14,7 +14,7 @@ class LuaTable;
  * text runs in an interpreter of its own that has no library, no metatable
  * and nothing but the table it fills, bounded in instructions and in memory.
  * Then only plain values reach the target: strings, finite numbers, booleans
- * and tables of them, as deep and as many as a save holds. A text that fails
+ * and tables of them, as deep, as many and as long as a save holds. A text that fails
  * any of that gives nothing at all.
  */
 class SavedTableReader {
@@ -26,6 +26,11 @@ public:
     /** Nesting levels and values copied into the target: far more than a save holds. */
     static constexpr int MAX_DEPTH = 32;
     static constexpr int MAX_VALUES = 100000;
+    /**
+     * Bytes of the strings copied into the target, each reference counted: no more
+     * than a saved file holds, however often the text refers to one string.
+     */
+    static constexpr size_t MAX_STRING_BYTES = 1u << 20;
 
     SavedTableReader();
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace lua {
 
@@ -40,6 +41,30 @@ struct Budget {
     }
 };
 
+/**
+ * The message's first line, cut after about 200 bytes, with control bytes as "\ddd": it may
+ * quote the text read, a megabyte long or full of terminal escapes.
+ */
+lang::String oneLine(const char* message, size_t length) {
+    const size_t MAX_SHOWN = 200;
+    const size_t MAX_CONTINUATION = 3;
+    std::string shown;
+    size_t i = 0;
+    // A cut never splits a character: up to three continuation bytes follow their first byte.
+    for (; i < length && message[i] != '\n'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(message[i]);
+        if (shown.size() >= MAX_SHOWN && ((c & 0xC0) != 0x80 || shown.size() >= MAX_SHOWN + MAX_CONTINUATION))
+            break;
+        if (c < 0x20 || c == 0x7F)
+            shown += "\\" + std::to_string(c);
+        else
+            shown += static_cast<char>(c);
+    }
+    if (i < length)
+        shown += "...";
+    return shown.c_str();
+}
+
 void stop(lua_State* L, lua_Debug*) {
     luaL_error(L, "instruction limit reached");
 }
@@ -64,7 +89,7 @@ int run(lua_State* L) {
 /** Copies plain values from the text's interpreter to the target; the first fault found stops it. */
 class Copier {
 public:
-    Copier(lua_State* from, lua_State* to) : m_from(from), m_to(to), m_values(0) {}
+    Copier(lua_State* from, lua_State* to) : m_from(from), m_to(to), m_values(0), m_stringBytes(0) {}
 
     const lang::String& fault() const { return m_fault; }
 
@@ -82,6 +107,12 @@ public:
         case LUA_TSTRING: {
             size_t length = 0;
             const char* bytes = lua_tolstring(m_from, -1, &length);
+            // Counted before the copy: the target compares a shared string whole at each reference.
+            m_stringBytes += length;
+            if (m_stringBytes > SavedTableReader::MAX_STRING_BYTES)
+                return failed(
+                    lang::Format("more than {0} bytes of strings", std::to_string(SavedTableReader::MAX_STRING_BYTES).c_str())
+                        .format());
             lua_pushlstring(m_to, bytes, length);
             return true;
         }
@@ -96,6 +127,7 @@ private:
     lua_State* m_from;
     lua_State* m_to;
     int m_values;
+    size_t m_stringBytes;
     lang::String m_fault;
 
     bool failed(const lang::String& what) {
@@ -149,7 +181,9 @@ bool SavedTableReader::read(const char* text, size_t size, const lang::String& n
     if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
         m_failure = "a compiled chunk, not text";
     } else if (lua_cpcall(L, run, &chunk) != 0) {
-        m_failure = lua_isstring(L, -1) ? lua_tostring(L, -1) : "an error that is not text";
+        size_t length = 0;
+        const char* message = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : nullptr;
+        m_failure = message ? oneLine(message, length) : "an error that is not text";
     } else {
         lua_State* T = table.state()->lua();
         LuaStackRestore restore(T);

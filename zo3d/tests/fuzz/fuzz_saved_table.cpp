@@ -2,7 +2,7 @@
 //  even: the rest is text given to read on a fresh table, which either fills it or
 //        throws LuaException, and the interpreter stays usable; the game's own reader
 //        (SavedTableReader) either fills a table or leaves it untouched, within its
-//        memory cap and instruction limit;
+//        memory cap and instruction limit, saying why in one short line;
 //  odd:  the rest decodes into a table with keys and values of every kind, which
 //        survives write then read, up to what a save keeps (see savedTableDifference),
 //        through read and through the game's reader (which refuses only numbers that
@@ -19,6 +19,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,14 @@ void checkUsable(lua::LuaState& state) {
         fail("interpreter no longer usable", "");
 }
 
+/** What a failure may quote of the text: a line of about 200 bytes, no control bytes. */
+bool shortLine(const lang::String& failure) {
+    const std::string shown = failure.c_str();
+    return shown.size() <= 210 && std::none_of(shown.begin(), shown.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+           });
+}
+
 void readBytes(lua::LuaState& state, const std::string& text) {
     lua::LuaTable t(&state);
     try {
@@ -65,6 +74,8 @@ void readBytes(lua::LuaState& state, const std::string& text) {
         fail("the reader passed its memory cap", text);
     if (!read && (data.getNumber("kept") != 1.0f || data.size() != 1 || reader.failure().length() == 0))
         fail("a text the reader refused changed the table", text);
+    if (!read && !shortLine(reader.failure()))
+        fail("the reader's failure is no short line of printable bytes: " + std::string(reader.failure().c_str()), text);
 }
 
 /** The game's reader gives the table read gives, unless it holds a number that is not finite. */
