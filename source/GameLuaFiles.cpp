@@ -9,6 +9,7 @@
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
+#include <lua/SavedTableReader.h>
 
 #include <cstring>
 
@@ -44,6 +45,14 @@ void GameLua::readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text
     state()->protectedCall([&] { table.read(&text); });
 }
 
+void GameLua::readData(lua::LuaTable& table, const io::ByteArrayInputStream& text) {
+    // Levels and data tables are data: read like a saved table, bounded, and without the
+    // string methods, whose patterns can stall a single call beyond any instruction count.
+    lua::SavedTableReader reader;
+    if (!reader.read(text.data(), text.available(), text.toString(), table))
+        lang::throwError(lang::Exception(lang::Format("{0}", reader.failure())));
+}
+
 void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
     const lang::String file = m_app->path(path);
     bool opened = false;
@@ -53,11 +62,12 @@ void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableNam
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         if (tableName.length() == 0) {
+            // The load list runs among the scripts' globals, as the game logic does.
             readProtected(*this, text);
             return;
         }
         lua::LuaTable table(state());
-        readProtected(table, text);
+        readData(table, text);
         if (!intoBlockTable)
             setTable(tableName, table);
         else if (!asBlocks)

@@ -150,21 +150,30 @@ TEST_F(SampleFaults, ASoundThatIsNoWaveNamesItsFile) {
 
 namespace {
 
-// Every shipped data script, cut before its last closing brace or overwritten: the game ends
-// naming that file, at start or at the level that reads it, never blaming something else.
+// Every shipped data script, cut before its last closing brace, overwritten, or made to run on
+// for ever: the game ends naming that file, at start or at the level that reads it, never
+// blaming something else.
 TEST_F(SampleFaults, ADamagedDataScriptIsNamed) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(zotest::treePath(ZO_SCRIPT_SOURCES))) {
         const std::string name = entry.path().filename().string();
         const std::string text = TempFolder::read(entry.path().string());
+        // The game logic is code and the load list runs among its globals; every other
+        // script is a table of data, read within bounds.
+        const bool data = name != "gamelogic.lua" && name != "loadlist.lua";
         const struct {
             const char* damage;
             std::string text;
+            bool dataOnly;
         } cases[] = {
-            {"truncated", text.substr(0, text.rfind('}'))},
-            {"garbled", std::string(text.size(), 'Z')},
+            {"truncated", text.substr(0, text.rfind('}')), false},
+            {"garbled", std::string(text.size(), 'Z'), false},
+            {"loops for ever", text + "\nwhile true do end\n", true},
+            {"stalls in a pattern", text + "\nstall = ('a'):rep(28):find(('a*'):rep(28) .. 'b')\n", true},
         };
         for (const auto& c : cases) {
+            if (c.dataOnly && !data)
+                continue;
             SCOPED_TRACE(name + " " + c.damage);
             world.reset();
             world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
