@@ -6,6 +6,7 @@
 #include <framework/App.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileInputStream.h>
+#include <io/FileNotFoundException.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
@@ -19,6 +20,11 @@ namespace {
 lang::String failureText(const lang::Exception& e) {
     const lang::String message = e.getMessage().format();
     return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
+}
+
+void unableToLoad(const lang::String& path, const lang::Exception& e) {
+    lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
+    e.showExceptionDialog();
 }
 
 } // namespace
@@ -55,10 +61,8 @@ void GameLua::readData(lua::LuaTable& table, const io::ByteArrayInputStream& tex
 
 void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
     const lang::String file = m_app->path(path);
-    bool opened = false;
     try {
         io::FileInputStream in(file);
-        opened = true;
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         if (tableName.length() == 0) {
@@ -74,11 +78,13 @@ void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableNam
             m_blockTable.setTable(tableName, table);
         else
             addToBlocksTable(table);
+    } catch (const io::FileNotFoundException& e) {
+        // A missing file keeps the table loaded before.
+        unableToLoad(path, e);
     } catch (const lang::Exception& e) {
-        lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
-        e.showExceptionDialog();
-        if (opened)
-            m_dataFailure = lang::Format("Unable to load {0}: {1}", file, failureText(e)).format();
+        // One that is there but unreadable, a pipe say, is named.
+        unableToLoad(path, e);
+        m_dataFailure = lang::Format("Unable to load {0}: {1}", file, failureText(e)).format();
     }
 }
 

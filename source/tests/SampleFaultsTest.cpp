@@ -12,6 +12,8 @@
 #include <regex>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SampleFaults : public ::testing::Test {
@@ -144,6 +146,25 @@ TEST_F(SampleFaults, ASoundThatIsNoWaveNamesItsFile) {
     copy.write("data/audio/launch.wav", std::string("RIFX\x24\0\0\0WAVE", 12));
     const std::string message = failure();
     EXPECT_NE(std::string::npos, message.find(sound)) << message;
+}
+
+// A data file that is a pipe: the game ends naming it at once, never waiting for a writer.
+TEST_F(SampleFaults, APipeForADataFileIsNamed) {
+    for (const char* name : {"images/game.png", "images/game.zo3d", "fonts/DejaVuSans-24.zo3d", "audio/launch.wav",
+                             "localization/TEXTS_BASIC.zo3d", "scripts/gamelogic.lua", "scripts/materials.lua",
+                             "levels/Level1.lua"}) {
+        SCOPED_TRACE(name);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        const std::string file = std::string("data/") + name;
+        const std::string shipped = TempFolder::read(copy.path(file));
+        std::filesystem::remove(copy.path(file));
+        ASSERT_EQ(0, mkfifo(copy.path(file).c_str(), 0600));
+        const std::string message = failure();
+        std::filesystem::remove(copy.path(file));
+        copy.write(file, shipped);
+        EXPECT_NE(std::string::npos, message.find(name)) << message;
+    }
 }
 
 } // namespace
