@@ -167,6 +167,34 @@ TEST_F(SampleFaults, APipeForADataFileIsNamed) {
     }
 }
 
+// Bits flipped in a font's glyph table: the game ends naming the font, never garbling its text.
+TEST_F(SampleFaults, ADamagedFontIsNamed) {
+    const std::string font = copy.path("data/fonts/DejaVuSans-24.zo3d");
+    const std::string whole = TempFolder::read(font);
+    // After the header, the chunk's tag, length and version, the image's name, leading and tracking.
+    const size_t count = 20 + (static_cast<unsigned char>(whole[18]) << 8 | static_cast<unsigned char>(whole[19])) + 4;
+    const struct {
+        const char* field;
+        size_t at;
+        int bit;
+    } flips[] = {
+        {"the count's sign", count, 0x80},
+        {"the count's lowest bit", count + 1, 0x01},
+        {"the first glyph's x", count + 4, 0x40},
+        {"the first glyph's width's sign", count + 8, 0x80},
+    };
+    for (const auto& f : flips) {
+        SCOPED_TRACE(f.field);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        std::string damaged = whole;
+        damaged[f.at] = static_cast<char>(damaged[f.at] ^ f.bit);
+        copy.write("data/fonts/DejaVuSans-24.zo3d", damaged);
+        const std::string message = failure();
+        EXPECT_NE(std::string::npos, message.find(font)) << message;
+    }
+}
+
 } // namespace
 
 namespace {
