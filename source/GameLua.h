@@ -561,6 +561,8 @@ private:
     static void decryptText(const lang::Array<unsigned char>& key, io::ByteArrayInputStream& text);
     /** Runs the text into the table, restoring the interpreter on failure. @exception lang::Exception */
     void readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text);
+    /** Reads the text's entries into the table as data only (lua::SavedTableReader). @exception lang::Exception */
+    static void readData(lua::LuaTable& table, const io::ByteArrayInputStream& text);
     /** The data files of a level load, each after its debug line. */
     void loadDataFiles();
     /** Every physics object and joint gone from the world and the host; the scripts' "objects" stays. */

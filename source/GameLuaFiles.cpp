@@ -6,9 +6,11 @@
 #include <framework/App.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/FileInputStream.h>
+#include <io/FileNotFoundException.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
+#include <lua/SavedTableReader.h>
 
 #include <cstring>
 
@@ -18,6 +20,11 @@ namespace {
 lang::String failureText(const lang::Exception& e) {
     const lang::String message = e.getMessage().format();
     return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
+}
+
+void unableToLoad(const lang::String& path, const lang::Exception& e) {
+    lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
+    e.showExceptionDialog();
 }
 
 } // namespace
@@ -44,31 +51,40 @@ void GameLua::readProtected(lua::LuaTable& table, io::ByteArrayInputStream& text
     state()->protectedCall([&] { table.read(&text); });
 }
 
+void GameLua::readData(lua::LuaTable& table, const io::ByteArrayInputStream& text) {
+    // Levels and data tables are data: read like a saved table, bounded, and without the
+    // string methods, whose patterns can stall a single call beyond any instruction count.
+    lua::SavedTableReader reader;
+    if (!reader.read(text.data(), text.available(), text.toString(), table))
+        lang::throwError(lang::Exception(lang::Format("{0}", reader.failure())));
+}
+
 void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
     const lang::String file = m_app->path(path);
-    bool opened = false;
     try {
         io::FileInputStream in(file);
-        opened = true;
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         if (tableName.length() == 0) {
+            // The load list runs among the scripts' globals, as the game logic does.
             readProtected(*this, text);
             return;
         }
         lua::LuaTable table(state());
-        readProtected(table, text);
+        readData(table, text);
         if (!intoBlockTable)
             setTable(tableName, table);
         else if (!asBlocks)
             m_blockTable.setTable(tableName, table);
         else
             addToBlocksTable(table);
+    } catch (const io::FileNotFoundException& e) {
+        // A missing file keeps the table loaded before.
+        unableToLoad(path, e);
     } catch (const lang::Exception& e) {
-        lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
-        e.showExceptionDialog();
-        if (opened)
-            m_dataFailure = lang::Format("Unable to load {0}: {1}", file, failureText(e)).format();
+        // One that is there but unreadable, a pipe say, is named.
+        unableToLoad(path, e);
+        m_dataFailure = lang::Format("Unable to load {0}: {1}", file, failureText(e)).format();
     }
 }
 

@@ -12,7 +12,6 @@
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
-#include <lua/LuaInstructionLimit.h>
 #include <lua/LuaStackRestore.h>
 
 namespace {
@@ -26,9 +25,6 @@ struct DataFile {
     bool intoBlockTable;
     bool asBlocks;
 };
-
-// As many instructions as a saved table may take: a level is a table too.
-const int LEVEL_INSTRUCTIONS = 1000000;
 
 const DataFile DATA_FILES[] = {
     {"Loading materials...\n", "/materials.lua", "materials", true, false},
@@ -170,11 +166,7 @@ void GameLua::loadLevelFile(const lang::String& name) {
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         lua::LuaTable level(state());
-        {
-            // A level is read like a saved table: one that loops for ever must not hang the game.
-            lua::LuaInstructionLimit limit(state(), LEVEL_INSTRUCTIONS);
-            readProtected(level, text);
-        }
+        readData(level, text);
         // Only a file that names itself is a level: not an editor save, not some other table.
         if (!holdsString(level, "filename") || level.getString("filename") != path.filename())
             throw lang::Exception();

@@ -54,10 +54,9 @@ TEST(GameLuaFiles, AFailedTableFileCostsOnlyItsTable) {
         const char* exception;
     } cases[] = {
         {"missing", "", "EXCEPTION: Failed to open "},
-        {"syntax", GameLuaFixture::encrypted("a = = 1", GameLuaFixture::SCRIPT_KEY),
-         "EXCEPTION: Error while compiling Lua: [string \""},
+        {"syntax", GameLuaFixture::encrypted("a = = 1", GameLuaFixture::SCRIPT_KEY), "t.lua:1: unexpected symbol near '='"},
         {"runtime", GameLuaFixture::encrypted("a = 5 local t = nil t.x = 1", GameLuaFixture::SCRIPT_KEY),
-         "EXCEPTION: [string \""},
+         "t.lua:1: attempt to index local 't' (a nil value)"},
         {"wrong key", GameLuaFixture::encrypted("a = 5", GameLuaFixture::SAVE_KEY), "EXCEPTION: \n"},
         {"plain text", "a = 5", "EXCEPTION: \n"},
     };
@@ -68,7 +67,7 @@ TEST(GameLuaFiles, AFailedTableFileCostsOnlyItsTable) {
         f.run("starTable = { old = true }");
         const GameLuaFixture::Reported r = f.report([&] { f.host->loadLuaFile("t.lua", "starTable", false, false); });
         EXPECT_EQ(std::vector<std::string>{"Unable to load lua file t.lua\n"}, r.lines) << c.name;
-        EXPECT_EQ(0u, r.out.find(c.exception)) << c.name << ": " << r.out;
+        EXPECT_NE(std::string::npos, r.out.find(c.exception)) << c.name << ": " << r.out;
         EXPECT_EQ("true", f.eval("starTable.old")) << c.name;
         EXPECT_EQ(0, f.lua->top()) << c.name;
     }

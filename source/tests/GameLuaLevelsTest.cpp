@@ -107,6 +107,12 @@ TEST(GameLuaLevels, OnlyAFileThatNamesItselfIsALevel) {
         {"indexes nil", GameLuaFixture::encrypted("filename = 'Level2.lua' _G.print('x')", GameLuaFixture::SCRIPT_KEY)},
         {"plain text", "filename = 'Level2.lua'"},
         {"loops for ever", GameLuaFixture::encrypted("filename = 'Level2.lua' while true do end", GameLuaFixture::SCRIPT_KEY)},
+        // Strings have no methods there: a pattern would stall in a single call, beyond any count.
+        {"calls a string method", GameLuaFixture::encrypted("filename = ('Level2.lua'):lower()", GameLuaFixture::SCRIPT_KEY)},
+        {"stalls in a pattern", GameLuaFixture::encrypted("filename = 'Level2.lua' x = ('a'):rep(28):find(('a*'):rep(28) .. 'b')",
+                                                          GameLuaFixture::SCRIPT_KEY)},
+        {"holds 64 MB", GameLuaFixture::encrypted("filename = 'Level2.lua' s = '0123456789abcdef' for i = 1, 22 do s = s .. s end",
+                                                  GameLuaFixture::SCRIPT_KEY)},
         {"cut to 17 bytes", level.substr(0, 17)},
         {"last byte flipped", flipped},
         {"missing", ""},

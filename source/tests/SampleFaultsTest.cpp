@@ -12,6 +12,8 @@
 #include <regex>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SampleFaults : public ::testing::Test {
@@ -174,25 +176,81 @@ TEST_F(SampleFaults, ASoundThatIsNoWaveNamesItsFile) {
     EXPECT_NE(std::string::npos, message.find(sound)) << message;
 }
 
+// A data file that is a pipe: the game ends naming it at once, never waiting for a writer.
+TEST_F(SampleFaults, APipeForADataFileIsNamed) {
+    for (const char* name : {"images/game.png", "images/game.zo3d", "fonts/DejaVuSans-24.zo3d", "audio/launch.wav",
+                             "localization/TEXTS_BASIC.zo3d", "scripts/gamelogic.lua", "scripts/materials.lua",
+                             "levels/Level1.lua"}) {
+        SCOPED_TRACE(name);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        const std::string file = std::string("data/") + name;
+        const std::string shipped = TempFolder::read(copy.path(file));
+        std::filesystem::remove(copy.path(file));
+        ASSERT_EQ(0, mkfifo(copy.path(file).c_str(), 0600));
+        const std::string message = failure();
+        std::filesystem::remove(copy.path(file));
+        copy.write(file, shipped);
+        EXPECT_NE(std::string::npos, message.find(name)) << message;
+    }
+}
+
+// Bits flipped in a font's glyph table: the game ends naming the font, never garbling its text.
+TEST_F(SampleFaults, ADamagedFontIsNamed) {
+    const std::string font = copy.path("data/fonts/DejaVuSans-24.zo3d");
+    const std::string whole = TempFolder::read(font);
+    // After the header, the chunk's tag, length and version, the image's name, leading and tracking.
+    const size_t count = 20 + (static_cast<unsigned char>(whole[18]) << 8 | static_cast<unsigned char>(whole[19])) + 4;
+    const struct {
+        const char* field;
+        size_t at;
+        int bit;
+    } flips[] = {
+        {"the count's sign", count, 0x80},
+        {"the count's lowest bit", count + 1, 0x01},
+        {"the first glyph's x", count + 4, 0x40},
+        {"the first glyph's width's sign", count + 8, 0x80},
+    };
+    for (const auto& f : flips) {
+        SCOPED_TRACE(f.field);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        std::string damaged = whole;
+        damaged[f.at] = static_cast<char>(damaged[f.at] ^ f.bit);
+        copy.write("data/fonts/DejaVuSans-24.zo3d", damaged);
+        const std::string message = failure();
+        EXPECT_NE(std::string::npos, message.find(font)) << message;
+    }
+}
+
 } // namespace
 
 namespace {
 
-// Every shipped data script, cut before its last closing brace or overwritten: the game ends
-// naming that file, at start or at the level that reads it, never blaming something else.
+// Every shipped data script, cut before its last closing brace, overwritten, or made to run on
+// for ever: the game ends naming that file, at start or at the level that reads it, never
+// blaming something else.
 TEST_F(SampleFaults, ADamagedDataScriptIsNamed) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(zotest::treePath(ZO_SCRIPT_SOURCES))) {
         const std::string name = entry.path().filename().string();
         const std::string text = TempFolder::read(entry.path().string());
+        // The game logic is code and the load list runs among its globals; every other
+        // script is a table of data, read within bounds.
+        const bool data = name != "gamelogic.lua" && name != "loadlist.lua";
         const struct {
             const char* damage;
             std::string text;
+            bool dataOnly;
         } cases[] = {
-            {"truncated", text.substr(0, text.rfind('}'))},
-            {"garbled", std::string(text.size(), 'Z')},
+            {"truncated", text.substr(0, text.rfind('}')), false},
+            {"garbled", std::string(text.size(), 'Z'), false},
+            {"loops for ever", text + "\nwhile true do end\n", true},
+            {"stalls in a pattern", text + "\nstall = ('a'):rep(28):find(('a*'):rep(28) .. 'b')\n", true},
         };
         for (const auto& c : cases) {
+            if (c.dataOnly && !data)
+                continue;
             SCOPED_TRACE(name + " " + c.damage);
             world.reset();
             world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -75,7 +76,29 @@ TEST(FileStreamTest, OpenFailuresNameTheFile) {
     EXPECT_EQ("Failed to open ... " + longName.substr(longName.size() - 124), thrownMessage([&] { io::FileInputStream in(longName.c_str()); }));
     const std::string exactly128(128, 'q');
     EXPECT_EQ("Failed to open " + exactly128, thrownMessage([&] { io::FileInputStream in(exactly128.c_str()); }));
-    EXPECT_EQ("Failed to open " + folder.path(), thrownMessage([&] { io::FileInputStream in(folder.path().c_str()); }));
+}
+
+// Data files are regular files: a pipe (with or without a writer), a device or a folder is
+// refused at once, never waited on.
+TEST(FileStreamTest, OnlyRegularFilesAreReadAndNoPipeIsWaitedOn) {
+    TempFolder folder;
+    ASSERT_EQ(0, mkfifo(folder.path("pipe").c_str(), 0600));
+    ASSERT_EQ(0, symlink("pipe", folder.path("to-pipe").c_str()));
+    ASSERT_EQ(0, symlink("/dev/zero", folder.path("to-device").c_str()));
+    ASSERT_EQ(0, mkfifo(folder.path("written").c_str(), 0600));
+    const int writer = open(folder.path("written").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_LE(0, writer);
+    ASSERT_EQ(5, write(writer, "bytes", 5));
+    std::filesystem::create_directory(folder.path("folder"));
+    for (const char* name : {"written", "to-device", "folder", "to-pipe", "pipe"}) {
+        const std::string path = folder.path(name);
+        EXPECT_EQ("Failed to open " + path + ": not a regular file",
+                  thrownMessage([&] { io::FileInputStream in(path.c_str()); }));
+    }
+    ::close(writer);
+    ASSERT_EQ(0, symlink(folder.write("file", "bytes").c_str(), folder.path("to-file").c_str()));
+    io::FileInputStream linked(folder.path("to-file").c_str());
+    EXPECT_EQ("bytes", readAll(linked, 5));
 }
 
 TEST(FileStreamTest, PlainFile) {
@@ -205,8 +228,6 @@ TEST(FileStreamTest, ReadsInPiecesGiveTheFileBytes) {
         EXPECT_EQ(bytes.substr(2 * piece, 3), readAll(in, 3)) << piece;
         EXPECT_EQ(20000 - 2 * piece - 3, in.available()) << piece;
     }
-    io::FileInputStream zeros("/dev/zero");
-    EXPECT_EQ(std::string(9000, 0), readAll(zeros, 9000));
 }
 
 TEST(FileStreamTest, OutputReplacesTheFileWhenDone) {

@@ -5,9 +5,11 @@
 
 #include <game/BitmapFont.h>
 #include <io/ByteArrayInputStream.h>
+#include <lang/Exception.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,32 @@ private:
 };
 
 typedef std::vector<std::string> Corners;
+
+struct Rect {
+    int code, x, y, width, height;
+};
+
+/** A font file of one FONT chunk (the count as given, then the glyphs' rectangles) and a chunk of other bytes. */
+std::string fontFile(int count, const std::vector<Rect>& glyphs, const std::string& other = "") {
+    ChunkBuilder b;
+    b.header().chunk("FONT").i16(1).utf("font.png").i16(20).i16(1).i16(count);
+    for (const Rect& g : glyphs)
+        b.i16(g.code).i16(g.x).i16(g.y).i16(g.width).i16(g.height).i16(g.height);
+    b.end();
+    if (!other.empty())
+        b.chunk("MORE").raw(other).end();
+    return b.bytes();
+}
+
+/** The message of what call throws, "-" when it does not. */
+std::string thrown(const std::function<void()>& call) {
+    try {
+        call();
+        return "-";
+    } catch (const lang::Exception& e) {
+        return e.getMessage().format().c_str();
+    }
+}
 
 const char SMILE_TEXT[] = "A\xe2\x82\xac\xf0\x9f\x98\x80"; // A, U+20AC, U+1F600
 
@@ -158,4 +186,31 @@ TEST(BitmapFont, EveryChunksGlyphsDrawFromTheirOwnImage) {
     EXPECT_EQ(12, f.font().getMaxAscending());
     EXPECT_EQ(16, f.font().getMaxDescending());
     EXPECT_EQ((Corners{"f/two.png 0 2", "f/one.png 9 8"}), f.draw("AB", 0, 0, Anchor()));
+}
+
+// What a damaged glyph table looks like: glyphs outside the 64 x 32 atlas, a count the
+// chunk does not hold, a code given twice, bytes after a headerless table.
+TEST(BitmapFont, ADamagedGlyphTableIsRefused) {
+    const std::string headerless = ChunkBuilder::hexFile(zotest::treePath(ZO_TEST_DATA_DIR) + "/chunk/font_headerless.hex");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"past the right edge", fontFile(1, {{'A', 55, 0, 10, 16}})},
+        {"past the bottom", fontFile(1, {{'A', 0, 17, 10, 16}})},
+        {"left of the image", fontFile(1, {{'A', -1, 0, 10, 16}})},
+        {"above the image", fontFile(1, {{'A', 0, -1, 10, 16}})},
+        {"negative width", fontFile(1, {{'A', 20, 0, -10, 16}})},
+        {"negative height", fontFile(1, {{'A', 0, 20, 10, -16}})},
+        {"a glyph more than counted", fontFile(1, {{'A', 0, 0, 10, 16}, {'B', 10, 0, 10, 16}})},
+        {"a glyph less than counted", fontFile(3, {{'A', 0, 0, 10, 16}, {'B', 10, 0, 10, 16}}, std::string(24, '\0'))},
+        {"negative count", fontFile(-1, {{'A', 0, 0, 10, 16}})},
+        {"code twice", fontFile(2, {{'A', 0, 0, 10, 16}, {'A', 10, 0, 10, 16}})},
+        {"headerless, a byte after", headerless + "x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ("Malformed ZO3D file: f/font.zo3d", thrown([&] { FontFixture f(c.bytes); })) << c.what;
+    // The atlas's edges themselves are inside.
+    FontFixture edges(fontFile(2, {{'A', 0, 0, 64, 16}, {'B', 54, 16, 10, 16}}));
+    EXPECT_EQ(64 + 10 + 1, edges.font().getStringWidth("AB", 0, 2));
 }

@@ -99,6 +99,12 @@ TEST_F(EffectParser, Messages) {
         {pass + "} } #endif #else garbage {", "no error"},
         {"sort = sideways;", "Unknown sort mode sideways"},
         {"Colour = Red;", "Unknown property for shader: Colour"},
+        // Nothing to draw with: an empty or cut file.
+        {"", "No technique with a pass"},
+        {"\n\r\n ", "No technique with a pass"},
+        {"#version 120\npriority = 3;", "No technique with a pass"},
+        {"technique T { }", "No technique with a pass"},
+        {pass + "} } technique U { }", "No technique with a pass"},
     };
     for (const auto& c : CASES)
         EXPECT_EQ(parseError(c.text), c.message) << c.text;

@@ -147,17 +147,6 @@ TEST_F(GLShader, Techniques) {
     lang::Ptr<GL_Shader> clone = static_cast<GL_Shader*>(shader->clone());
     clone->setTechnique("Nope");
     EXPECT_TRUE(shader->enabled()) << "a clone chooses its own technique";
-
-    // Without a technique there is nothing to draw.
-    lang::Ptr<GL_Shader> empty = load("priority = 1;");
-    m_context.flushes = 0;
-    EXPECT_TRUE(empty->enabled());
-    EXPECT_EQ(empty->begin(), 0);
-    empty->beginPass(0);
-    empty->endPass();
-    empty->end();
-    EXPECT_EQ(m_context.flushes, 0);
-    EXPECT_EQ(fakeCalls(), Calls{});
 }
 
 TEST_F(GLShader, BeginPassHandsOverEveryTableInOrder) {

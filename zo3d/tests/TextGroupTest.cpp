@@ -178,6 +178,25 @@ TEST(TextGroup, BadFilesFailAndKeepTheLoadedGroups) {
     EXPECT_EQ(1, signedSize.getLocales().size());
 }
 
+// "ALL" stands for every listed locale, so a list naming it is damaged.
+TEST(TextGroup, ALocaleListNamingAllIsRefused) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"headerless, alone", ChunkBuilder().raw(std::string(5, '\0')).raw("\x01").utf("ALL").bytes()},
+        {"headerless, second", ChunkBuilder().raw(std::string(5, '\0')).raw("\x02").utf("en_EN").utf("ALL").bytes()},
+        {"LDAT", textFile([](ChunkBuilder& b) { b.chunk("LDAT").i16(2).utf("ALL").utf("de_DE").end(); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::TextGroupSet set("mem.zo3d", c.bytes);
+        EXPECT_EQ("io: Malformed ZO3D file: mem.zo3d", thrown([&] { set.loadLocaleCodes(); }));
+        EXPECT_EQ(0, set.getLocales().size());
+        EXPECT_EQ(nullptr, set.loadTextGroup("ALL"));
+    }
+}
+
 // Whatever the ids are, the locale list of a headerless file ends its reading.
 TEST(TextGroup, HeaderlessLocalesDoNotDependOnTheIds) {
     const struct {

@@ -23,7 +23,11 @@ public:
      */
     static FileBundle* sm_fileBundle;
 
-    /** @exception IOException "Failed to open {0}" naming name, shortened to 128 characters. */
+    /**
+     * Only a regular file opens, never waiting: a pipe, a device or a folder is refused.
+     * @exception IOException "Failed to open {0}" naming name, shortened to 128 characters,
+     * with ": not a regular file" for anything else; FileNotFoundException when nothing has that name.
+     */
     explicit FileInputStream(const lang::String& name);
     ~FileInputStream();
 

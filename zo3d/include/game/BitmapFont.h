@@ -9,10 +9,11 @@
 
 namespace io {
 class ByteArrayInputStream;
-class DataInputStream;
 }
 
 namespace game {
+
+class ChunkFile;
 
 /**
  * A font of glyph sprites cut from an atlas image, one per UTF-16 code unit,
@@ -27,7 +28,8 @@ public:
      * Reads a font file (or a headerless one). Every version-1 "FONT" chunk makes a sheet
      * over its image; the font keeps all of them, so every glyph stays drawable. Later
      * glyphs replace earlier ones of their code; leading and tracking are the last chunk's.
-     * @exception io::IOException for a missing, malformed or cut file.
+     * @exception io::IOException for a missing, malformed or cut file, also for a glyph table
+     * that does not fill its chunk exactly, a glyph outside its image or a code given twice.
      * @exception lang::Exception from ctx->createImage, unchanged.
      */
     BitmapFont(gr::Context* ctx, const lang::String& fileName);
@@ -65,7 +67,7 @@ private:
     int m_leading;
 
     void read(gr::Context* ctx, io::ByteArrayInputStream* bytes, const lang::String& fileName);
-    void readBody(gr::Context* ctx, io::DataInputStream& in, const lang::String& fileName);
+    void readBody(gr::Context* ctx, ChunkFile& file, const lang::String& fileName);
     /** The units [begin, begin + count) cut to the text; an empty range for a negative begin or count. */
     static void clampRange(const unsigned short* text, int& begin, int& count);
 };

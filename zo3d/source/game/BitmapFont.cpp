@@ -3,10 +3,12 @@
 #include <game/ChunkFile.h>
 #include <game/FontChunk.h>
 #include <gr/Context.h>
+#include <gr/Image.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace game {
@@ -36,6 +38,11 @@ private:
     const unsigned short* m_units;
 };
 
+bool insideImage(const GlyphRecord& g, const gr::Image& image) {
+    return g.x >= 0 && g.y >= 0 && g.width >= 0 && g.height >= 0 && g.x + g.width <= image.width() &&
+           g.y + g.height <= image.height();
+}
+
 } // namespace
 
 BitmapFont::BitmapFont(gr::Context* ctx, const lang::String& fileName)
@@ -53,21 +60,35 @@ BitmapFont::BitmapFont(gr::Context* ctx, io::ByteArrayInputStream* bytes, const 
 void BitmapFont::read(gr::Context* ctx, io::ByteArrayInputStream* bytes, const lang::String& fileName) {
     ChunkFile file(bytes, fileName);
     if (!file.readHeader(ChunkFile::SIZE_UNSIGNED)) {
-        readBody(ctx, file.in(), fileName);
+        readBody(ctx, file, fileName);
+        // A headerless file is one glyph table and nothing after it.
+        if (bytes->available() != 0)
+            file.malformed();
         return;
     }
-    while (file.findChunk(TAG))
-        readBody(ctx, file.in(), fileName);
+    while (file.findChunk(TAG)) {
+        // The glyph table fills its chunk: a count that disagrees with the chunk's length is damage.
+        const int rest = bytes->available() - (file.chunkLength() - 2);
+        readBody(ctx, file, fileName);
+        if (bytes->available() != rest)
+            file.malformed();
+    }
 }
 
-void BitmapFont::readBody(gr::Context* ctx, io::DataInputStream& in, const lang::String& fileName) {
-    lang::Ptr<SpriteSheet> sheet = new SpriteSheet(ctx->createImage(ChunkFile::imagePath(fileName, in.readUTF())));
+void BitmapFont::readBody(gr::Context* ctx, ChunkFile& file, const lang::String& fileName) {
+    io::DataInputStream& in = file.in();
+    gr::Image* image = ctx->createImage(ChunkFile::imagePath(fileName, in.readUTF()));
+    lang::Ptr<SpriteSheet> sheet = new SpriteSheet(image);
     m_sheets.add(sheet);
     lang::Array<GlyphRecord> glyphs;
     const FontChunk::Metrics metrics = FontChunk::readGlyphs(in, glyphs);
     m_leading = metrics.leading;
     m_tracking = metrics.tracking;
+    std::set<unsigned short> codes;
     for (const GlyphRecord& g : glyphs) {
+        // A glyph outside its atlas, or a code given twice, is a damaged table, not a font.
+        if (!insideImage(g, *image) || !codes.insert(g.code).second)
+            file.malformed();
         m_maxAscending = std::max(m_maxAscending, g.baseline);
         m_maxDescending = std::max(m_maxDescending, g.height - g.baseline);
         char name[8];

@@ -16,6 +16,12 @@ void readStrings(io::DataInputStream& in, int count, lang::Array<lang::String>& 
         out.add(in.readUTF());
 }
 
+// "ALL" names every listed locale: a list naming it would load itself for ever.
+void checkLocales(const ChunkFile& file, const lang::Array<lang::String>& locales) {
+    if (locales.indexOf(ALL) >= 0)
+        file.malformed();
+}
+
 } // namespace
 
 TextGroupSet::TextGroupSet(const lang::String& fileName) : m_fileName(fileName), m_inMemory(false) {}
@@ -40,6 +46,7 @@ void TextGroupSet::loadLocaleCodes() {
         in.readByte();
         in.readInt();
         readStrings(in, static_cast<signed char>(in.readByte()), locales);
+        checkLocales(file, locales);
         m_locales = locales;
         return;
     }
@@ -51,6 +58,7 @@ void TextGroupSet::loadLocaleCodes() {
                 file.skipChunk();
         }
     }
+    checkLocales(file, locales);
     m_locales = locales;
 }
 

@@ -21,9 +21,13 @@ struct Target {
     StubBackEndContext context;
     lang::Ptr<gr::GL_Shader> shader;
 
-    Target() : effect(folder.write("e.fx", "")) {
+    // A shader needs an effect that draws; its files go once it is read.
+    Target() : effect(folder.write("e.fx", "technique T { pass P { VertexShader = v.glsl; PixelShader = p.glsl; } }")) {
+        folder.write("v.glsl", "V");
+        folder.write("p.glsl", "P");
         shader = new gr::GL_Shader(&context, "e", effect.c_str());
-        std::filesystem::remove(effect);
+        for (const char* name : {"e.fx", "v.glsl", "p.glsl"})
+            std::filesystem::remove(folder.path(name));
     }
 };
 

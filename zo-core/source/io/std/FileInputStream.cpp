@@ -18,7 +18,7 @@ FileInputStream::FileInputStream(const lang::String& name) :
         m_bundleOffset = sm_fileBundle->getOffset(name);
         m_entrySize = m_left = sm_fileBundle->getSize(name);
     }
-    m_file = StdioFile::openForReading(path, name, m_buffer);
+    m_file = StdioFile::openRegularForReading(path, name, m_buffer);
     if (m_bundleOffset > 0 && !StdioFile::startAt(m_file, m_bundleOffset)) {
         std::fclose(m_file);
         lang::throwError(IOException(lang::Format("Failed to seek {0}", name)));

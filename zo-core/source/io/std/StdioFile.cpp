@@ -1,8 +1,10 @@
 #include "StdioFile.h"
 
+#include <io/FileNotFoundException.h>
 #include <io/IOException.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <new>
 
@@ -34,33 +36,24 @@ void giveBuffer(FILE* file, const struct stat& st, StdioFile::Buffer& buffer) {
 
 } // namespace
 
-FILE* StdioFile::openForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    struct stat st;
-    if (file && fstat(fileno(file), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            std::fclose(file);
-            file = nullptr;
-        } else if (S_ISREG(st.st_mode)) {
-            giveBuffer(file, st, buffer);
-        }
-    }
-    if (!file)
-        lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
-    return file;
-}
-
 FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
     // Without O_NONBLOCK opening a pipe waits for a writer, for ever.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
+    if (fd < 0) {
+        const bool missing = errno == ENOENT;
+        const lang::Format message("Failed to open {0}", shortened(shownName));
+        if (missing)
+            lang::throwError(FileNotFoundException(message));
+        lang::throwError(IOException(message));
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         lang::throwError(IOException(lang::Format("Failed to open {0}: not a regular file", shortened(shownName))));
     }
-    FILE* file = fdopen(fd, "rb");
+    // Some file systems (FUSE) honour O_NONBLOCK on regular files too: reads wait as usual.
+    const int flags = fcntl(fd, F_GETFL);
+    FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "rb");
     if (!file) {
         close(fd);
         lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));

@@ -15,19 +15,11 @@ public:
     using Buffer = std::unique_ptr<char[]>;
 
     /**
-     * Opens path with mode "rb"; folders are refused. A regular file gets its
-     * stdio buffer, of the size stdio would choose, from buffer: the system
-     * already answered the folder question with that size.
-     * @exception IOException "Failed to open {0}" naming shownName, shortened to 128 characters.
-     */
-    static FILE* openForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer);
-
-    /**
      * Opens path with mode "rb" only when it is a regular file (a link is
      * followed to one), without ever waiting: a pipe with no writer or a
      * device is refused, not opened.
      * @exception IOException "Failed to open {0}" as above, with ": not a
-     * regular file" for anything else.
+     * regular file" for anything else; FileNotFoundException when nothing has that name.
      */
     static FILE* openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer);
 

@@ -16,8 +16,10 @@ class GL_Shader;
 class GL_EffectParser {
 public:
     /**
-     * Fills shader from the effect file at path and names it. A parse error
-     * resets the shader and comes back as "Error in effect: ..."; errors of
+     * Fills shader from the effect file at path and names it. A parse error, or
+     * an effect without a technique or with a technique without a pass (as an
+     * empty or cut file gives), resets the shader and comes back as
+     * "Error in effect: ..."; errors of
      * reading the effect file itself pass through as they are.
      */
     static void readEffect(const lang::String& name, const lang::String& path, GL_Shader* shader);

@@ -36,6 +36,17 @@ lang::String besideFile(const lang::String& path, const lang::String& name) {
     return io::PathName(io::PathName(path).parent().toString(), name).toString();
 }
 
+// An empty or cut effect parses into nothing to draw with.
+bool drawsSomething(const GL_Shader& shader) {
+    if (shader.techniques() == 0)
+        return false;
+    for (int i = 0; i < shader.techniques(); ++i) {
+        if (shader.technique(i)->passes().size() == 0)
+            return false;
+    }
+    return true;
+}
+
 /** One run of parse: the position in the tokens and what is being built. */
 class EffectParser {
 public:
@@ -262,6 +273,8 @@ void GL_EffectParser::readEffect(const lang::String& name, const lang::String& p
     tokenize(text.begin(), tokens, lines);
     try {
         parse(path, tokens, lines, shader);
+        if (!drawsSomething(*shader))
+            lang::throwError(GraphicsException(lang::Format("No technique with a pass")));
     } catch (const lang::Exception& e) {
         shader->reset();
         lang::throwError(
