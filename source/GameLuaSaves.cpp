@@ -27,9 +27,8 @@ namespace {
 // and is set aside unread.
 const int MAX_SAVED_BYTES = 1 << 20;
 
+// Locked around reading, merging and replacing, by every game over the folder.
 const char* const BEST_SCORES_FILE = "highscores.lua";
-// Held around reading, merging and replacing the best scores, by every game over the folder.
-const char* const BEST_SCORES_LOCK = "highscores.lua.lock";
 
 } // namespace
 
@@ -47,7 +46,7 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
     try {
         std::unique_ptr<io::AppDataLock> lock;
         if (fileName == BEST_SCORES_FILE) {
-            lock.reset(new io::AppDataLock(BEST_SCORES_LOCK));
+            lock.reset(new io::AppDataLock(fileName));
             if (isTable(tableName))
                 keepBestScores(fileName, tableName);
         }

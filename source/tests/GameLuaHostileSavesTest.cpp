@@ -11,9 +11,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +165,77 @@ TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "B saved while A held the lock";
     f.host->setTable("t", f.host->loadPersistentFile("highscores.lua"));
     EXPECT_EQ("5380", f.eval("t.Level1"));
+}
+
+// What stands where the lock file goes, or a folder no file can be made in: the save fails at
+// once with one line naming the score file and the reason; a link's target is never made.
+TEST(GameLuaHostileSaves, ALockFileThatCannotServeFailsTheSaveWithItsReason) {
+    const struct {
+        const char* name;
+        std::function<std::string(GameLuaFixture&)> spoil; // returns the folder saved to
+        std::string reason;
+    } cases[] = {
+        {"folder", [](GameLuaFixture& f) {
+             std::filesystem::create_directory(f.user.path("highscores.lua.lock"));
+             return f.user.path();
+         },
+         "highscores.lua.lock is not a regular file"},
+        {"pipe", [](GameLuaFixture& f) {
+             mkfifo(f.user.path("highscores.lua.lock").c_str(), 0600);
+             return f.user.path();
+         },
+         "highscores.lua.lock is not a regular file"},
+        {"link to nothing", [](GameLuaFixture& f) {
+             symlink("made", f.user.path("highscores.lua.lock").c_str());
+             return f.user.path();
+         },
+         "highscores.lua.lock is a link"},
+        {"link to a file", [](GameLuaFixture& f) {
+             f.user.write("made", "");
+             symlink("made", f.user.path("highscores.lua.lock").c_str());
+             return f.user.path();
+         },
+         "highscores.lua.lock is a link"},
+        {"read-only folder", [](GameLuaFixture&) {
+             io::AppDataOutputStream::setRootPath("/sys");
+             return std::string("/sys");
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLuaFixture f;
+        const std::string folder = c.spoil(f);
+        const bool linked = std::filesystem::exists(f.user.path("made"));
+        std::string message;
+        const GameLuaFixture::Reported r =
+            f.report([&] { message = f.error("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)"); });
+        io::AppDataOutputStream::setRootPath(f.user.path().c_str());
+        EXPECT_EQ("Failed to save " + folder + "/highscores.lua: " + c.reason, message);
+        EXPECT_EQ(std::vector<std::string>{message + "\n"}, r.lines);
+        EXPECT_EQ(linked, std::filesystem::exists(f.user.path("made")));
+        EXPECT_FALSE(std::filesystem::exists(f.user.path("highscores.lua")));
+    }
+}
+
+// A lock file another user made read-only: reading it is all a lock needs, the score is saved.
+TEST(GameLuaHostileSaves, AReadOnlyLockFileLetsTheScoreBeSaved) {
+    GameLuaFixture f;
+    ASSERT_EQ(0, chmod(f.user.write("highscores.lua.lock", "").c_str(), 0444));
+    const std::string message = GameLuaFixture::inChild([&] {
+        // Root writes any file: without that right it is refused as anyone else is.
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct rights[2] = {};
+        if (syscall(SYS_capget, &header, rights) != 0)
+            return std::string("no capabilities");
+        rights[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (syscall(SYS_capset, &header, rights) != 0)
+            return std::string("the right to write any file stays");
+        return f.error("highscores.Level1 = 4200 saveLuaFile('highscores.lua', 'highscores', true)");
+    });
+    EXPECT_EQ("", message);
+    f.host->setTable("t", f.host->loadPersistentFile("highscores.lua"));
+    EXPECT_EQ("4200", f.eval("t.Level1"));
 }
 
 // Told once, as a failed save is: the same damaged file at the next start says nothing more.

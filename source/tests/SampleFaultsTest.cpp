@@ -3,6 +3,7 @@
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
 
+#include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
 #include <lua/LuaException.h>
 
@@ -87,6 +88,16 @@ TEST_F(SampleFaults, ABestScoreThatCannotBeSavedIsToldOnceAndPlayGoesOn) {
     win();
     EXPECT_EQ("false", eval("game.saveFailedNow"));
     EXPECT_TRUE(std::filesystem::is_directory(world->user.path("highscores.lua")));
+}
+
+// A folder the game cannot write to: the note names the score file, not the lock beside it.
+TEST_F(SampleFaults, AReadOnlySaveFolderIsToldByTheScoreFile) {
+    world->start();
+    ASSERT_TRUE(playUntil("aim", 1));
+    io::AppDataOutputStream::setRootPath("/sys");
+    win();
+    io::AppDataOutputStream::setRootPath(world->user.path().c_str());
+    EXPECT_EQ("highscores.lua: Permission denied", eval("game.saveFailedNow"));
 }
 
 // Never the wrong world under the level's name: a clear error naming the file.

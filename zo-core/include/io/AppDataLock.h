@@ -6,18 +6,23 @@
 namespace io {
 
 /**
- * An advisory lock on a file of the per-user data folder (the output root),
- * held while the object lives: programs that take the same lock around a
- * read and the rewrite that depends on it never interleave. The lock file is
- * created when missing and stays.
+ * An advisory lock guarding a file of the per-user data folder (the output root),
+ * held while the object lives: programs that take the same lock around
+ * a read and the rewrite that depends on it never interleave. The lock file is the
+ * guarded name with ".lock", created when missing, and stays. It is opened for reading
+ * only, all a lock needs: one another user made read-only serves too.
  */
 class AppDataLock {
 public:
     /** How long another holder is waited for: holders keep it for one save. */
     static const int MAX_WAIT_MILLIS = 3000;
 
-    /** @exception IOException "Failed to lock {0}: {1}" naming the full path and the system's reason. */
-    explicit AppDataLock(const lang::String& name);
+    /**
+     * @exception IOException "Failed to save {0}: {1}" naming the guarded file's full path
+     * and the reason: the system's, with the lock file named where it is at fault (a link,
+     * not a regular file).
+     */
+    explicit AppDataLock(const lang::String& fileName);
     ~AppDataLock();
 
     AppDataLock(const AppDataLock&) = delete;
