@@ -43,10 +43,20 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
     // The player was told at start that nothing is saved, and why.
     if (savingOff().length() > 0)
         return;
+    saveToFolder(fileName, tableName, 0);
+}
+
+void GameLua::saveToFolder(const lang::String& fileName, const lang::String& tableName, int lockWaitMillis) {
     try {
         std::unique_ptr<io::AppDataLock> lock;
         if (fileName == BEST_SCORES_FILE) {
-            lock.reset(new io::AppDataLock(fileName));
+            m_bestScoresWaiting = lang::String();
+            lock.reset(new io::AppDataLock(fileName, lockWaitMillis));
+            // Another program is saving: this frame goes on, a later one saves.
+            if (!lock->held()) {
+                m_bestScoresWaiting = tableName;
+                return;
+            }
             if (isTable(tableName))
                 keepBestScores(fileName, tableName);
         }
@@ -55,6 +65,17 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
         // Said here once, with the file and the system's reason; the caller tells the player.
         lang::Debug::warning("%s\n", e.getMessage().format().c_str());
         throw;
+    }
+}
+
+void GameLua::saveWaitingBestScores(int lockWaitMillis) {
+    if (m_bestScoresWaiting.length() == 0)
+        return;
+    const lang::String tableName = m_bestScoresWaiting;
+    try {
+        saveToFolder(BEST_SCORES_FILE, tableName, lockWaitMillis);
+    } catch (const lang::Exception&) {
+        // Said on stderr by the save; the win that kept the table is over.
     }
 }
 

@@ -1,6 +1,7 @@
 // Saved files that attack the game, failed saves said on stderr, and two games over one
 // best-score file: each as the game's own loading and saving path meets it.
 #include "support/GameLuaFixture.h"
+#include "support/LockHolder.h"
 
 #include <io/AppDataOutputStream.h>
 
@@ -136,35 +137,34 @@ TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt)
     }
 }
 
-// Game A holds the lock and saves a higher score meanwhile; game B's save, started then,
-// must wait, read A's score and keep it.
-TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
-    GameLuaFixture f;
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    const pid_t child = fork();
-    ASSERT_NE(-1, child);
-    if (child == 0) {
-        close(ready[0]);
-        // The lock every game takes, as another program would take it.
-        const int lock = open(f.user.path("highscores.lua.lock").c_str(), O_RDWR | O_CREAT, 0600);
-        const bool told = flock(lock, LOCK_EX) == 0 && write(ready[1], "1", 1) == 1;
-        usleep(300000);
-        // B's save has not landed while A holds the lock.
-        const bool waited = !std::filesystem::exists(f.user.path("highscores.lua"));
+// Game A holds the lock at B's win and saves a higher score meanwhile: B's win goes on without
+// a word and its scores land at B's end, A's kept. A holder that stays past the end's wait is said.
+TEST(GameLuaHostileSaves, AScoreAHeldLockKeptBackLandsAtTheEndOrIsSaid) {
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "freed before the end" : "held past the end");
+        GameLuaFixture f;
+        LockHolder a(f.user.path("highscores.lua.lock"));
+        const GameLuaFixture::Reported won = f.report([&] {
+            f.run("highscores.Level1 = 5320 highscores.Level2 = 700 saveLuaFile('highscores.lua', 'highscores', true)");
+        });
+        EXPECT_EQ(std::vector<std::string>{}, won.lines);
+        EXPECT_FALSE(std::filesystem::exists(f.user.path("highscores.lua")));
         f.writeSaved("highscores.lua", "Level1 = 5380");
-        _exit(told && waited ? 0 : 1);
+        if (freed)
+            a.release();
+        const GameLuaFixture::Reported ended = f.report([&] { f.host.reset(); });
+        a.release();
+        restartOver(f, [] {});
+        if (freed) {
+            EXPECT_EQ(std::vector<std::string>{}, ended.lines);
+            EXPECT_EQ("5380 700", f.eval("highscores.Level1 .. ' ' .. _G.tostring(highscores.Level2)"));
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"Failed to save " + f.user.path("highscores.lua") +
+                                               ": another program holds highscores.lua.lock\n"},
+                      ended.lines);
+            EXPECT_EQ("5380 nil", f.eval("highscores.Level1 .. ' ' .. _G.tostring(highscores.Level2)"));
+        }
     }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(1, read(ready[0], &byte, 1));
-    close(ready[0]);
-    f.run("highscores.Level1 = 5320 saveLuaFile('highscores.lua', 'highscores', true)");
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "B saved while A held the lock";
-    f.host->setTable("t", f.host->loadPersistentFile("highscores.lua"));
-    EXPECT_EQ("5380", f.eval("t.Level1"));
 }
 
 // What stands where the lock file goes, or a folder no file can be made in: the save fails at

@@ -30,35 +30,40 @@ lang::String refusal(const lang::String& path, const lang::String& lockName, int
 
 } // namespace
 
-AppDataLock::AppDataLock(const lang::String& fileName) : m_fd(-1) {
+AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1), m_held(false) {
     const lang::String lockName = fileName + ".lock";
     const lang::String path = PathName(AppDataOutputStream::rootPath(), lockName).toString();
     // Never through a link: its target would be made and locked instead.
-    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    m_fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     struct stat st = {};
     lang::String failure;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
         failure = refusal(path, lockName, errno);
     // Polled, not waited for in flock: a stopped holder must not hold this program for ever.
     const int STEP_MILLIS = 10;
-    for (int waited = 0; failure.length() == 0; waited += STEP_MILLIS) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_fd = fd;
-            return;
-        }
-        if (errno != EWOULDBLOCK || waited >= MAX_WAIT_MILLIS)
+    for (int waited = 0; failure.length() == 0 && !m_held; waited += STEP_MILLIS) {
+        if (flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            m_held = true;
+        else if (errno != EWOULDBLOCK)
             failure = lockName + ": " + std::strerror(errno);
+        else if (waitMillis == 0)
+            return;
+        else if (waited >= waitMillis)
+            failure = "another program holds " + lockName;
         else
             usleep(STEP_MILLIS * 1000);
     }
-    if (fd >= 0)
-        close(fd);
+    if (m_held)
+        return;
+    if (m_fd >= 0)
+        close(m_fd);
     const lang::String guarded = PathName(AppDataOutputStream::rootPath(), fileName).toString();
     lang::throwError(IOException(lang::Format("Failed to save {0}: {1}", guarded, failure)));
 }
 
 AppDataLock::~AppDataLock() {
-    close(m_fd);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 } // namespace io
