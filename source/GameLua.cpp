@@ -8,6 +8,7 @@
 
 #include <framework/App.h>
 #include <gr/Context.h>
+#include <io/AppDataLock.h>
 #include <lua/LuaException.h>
 #include <pf/AlertBox.h>
 #include <pf/DeviceID.h>
@@ -86,6 +87,8 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 GameLua::~GameLua() {
     m_updateCheck.release();
+    // The last chance for best scores a held lock kept back: the holder is waited for a while.
+    saveWaitingBestScores(io::AppDataLock::MAX_WAIT_MILLIS);
     // A destructor must not throw: a failed save (said on stderr already) is shown to the
     // player, whose program output is unseen, and the rest still goes.
     try {

@@ -500,6 +500,8 @@ private:
     bool m_loading;
     /** The host's end saves the settings unless told otherwise. */
     bool m_savesSettings = true;
+    /** The best-score table a held lock kept from its save; saved by a later frame, at the latest at the end. */
+    lang::String m_bestScoresWaiting;
     /** The objects loadLuaFileToObject made, kept until the host dies. */
     std::vector<std::unique_ptr<lua::LuaObject> > m_fileObjects;
     math::float2 m_topLeft;
@@ -569,6 +571,15 @@ private:
     void removePhysicsObjects();
     /** "loadedObjects" from the level file when the file names itself, else unchanged. */
     void loadLevelFile(const lang::String& name);
+    /**
+     * Saves the table to the per-user file, the best scores merged with the file under its lock,
+     * a failure said on stderr. With lockWaitMillis 0 a held lock keeps the best scores waiting
+     * (m_bestScoresWaiting); otherwise a lock held still after that long fails the save.
+     * @exception lang::Exception
+     */
+    void saveToFolder(const lang::String& fileName, const lang::String& tableName, int lockWaitMillis);
+    /** The best scores a held lock kept waiting, saved now if the lock is free (see saveToFolder). */
+    void saveWaitingBestScores(int lockWaitMillis);
     /** Encrypts the table (an empty file for no table) into the per-user file. @exception lang::Exception */
     void writeSaved(const lang::String& fileName, const lang::String& tableName);
     /**

@@ -62,6 +62,7 @@ void GameLua::update(float dt) {
     playRollingSound("rock_rolling", motion.rockVolume, m_rockRollingClip);
     playRollingSound("light_rolling", motion.lightVolume, m_lightRollingClip);
     handOverUpdateCheck();
+    saveWaitingBestScores(0);
     call("update", dt, dt);
     if (m_physicsEnabled)
         m_particles->update(dt, true, m_context);

@@ -31,11 +31,10 @@ const int MAX_SAVED_BYTES = 1 << 20;
 // Encrypted, a text grows by 1 to 16 bytes of padding.
 const int MAX_SAVED_TEXT = MAX_SAVED_BYTES - 16;
 
+// Locked around reading, merging and replacing, by every game over the folder.
 const char* const BEST_SCORES_FILE = "highscores.lua";
 // Past 2^24 float numbers skip whole numbers; a level scores a few ten thousands.
 const int MAX_BEST_SCORE = 1 << 24;
-// Held around reading, merging and replacing the best scores, by every game over the folder.
-const char* const BEST_SCORES_LOCK = "highscores.lua.lock";
 
 /**
  * The table's text as it is saved; false when it passes what a saved file holds. A string
@@ -98,10 +97,20 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
     // The player was told at start that nothing is saved, and why.
     if (savingOff().length() > 0)
         return;
+    saveToFolder(fileName, tableName, 0);
+}
+
+void GameLua::saveToFolder(const lang::String& fileName, const lang::String& tableName, int lockWaitMillis) {
     try {
         std::unique_ptr<io::AppDataLock> lock;
         if (fileName == BEST_SCORES_FILE) {
-            lock.reset(new io::AppDataLock(BEST_SCORES_LOCK));
+            m_bestScoresWaiting = lang::String();
+            lock.reset(new io::AppDataLock(fileName, lockWaitMillis));
+            // Another program is saving: this frame goes on, a later one saves.
+            if (!lock->held()) {
+                m_bestScoresWaiting = tableName;
+                return;
+            }
             if (isTable(tableName))
                 keepBestScores(fileName, tableName);
         }
@@ -110,6 +119,17 @@ void GameLua::saveLuaFile(const lang::String& fileName, const lang::String& tabl
         // Said here once, with the file and the system's reason; the caller tells the player.
         lang::Debug::warning("%s\n", e.getMessage().format().c_str());
         throw;
+    }
+}
+
+void GameLua::saveWaitingBestScores(int lockWaitMillis) {
+    if (m_bestScoresWaiting.length() == 0)
+        return;
+    const lang::String tableName = m_bestScoresWaiting;
+    try {
+        saveToFolder(BEST_SCORES_FILE, tableName, lockWaitMillis);
+    } catch (const lang::Exception&) {
+        // Said on stderr by the save; the win that kept the table is over.
     }
 }
 

@@ -102,32 +102,13 @@ TEST(GameLuaFilesExt, AFullDiskReachesTheScriptAndKeepsTheOldFile) {
     GameLuaFixture f;
     f.run("settings = { old = true } saveLuaFile('settings.lua', 'settings', true)");
     ASSERT_EQ(0, shell(f.user, "cp settings.lua old.lua"));
-    int report[2];
-    ASSERT_EQ(0, pipe(report));
-    const pid_t child = fork();
-    ASSERT_NE(-1, child);
-    if (child == 0) {
-        close(report[0]);
+    const std::string message = GameLuaFixture::inChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        std::string message = "saved";
-        try {
-            f.run("settings = {} for i = 1, 2000 do settings['key' .. i] = i end saveLuaFile('settings.lua', 'settings', true)");
-        } catch (const lang::Exception& e) {
-            message = e.getMessage().format().c_str();
-        }
-        const ssize_t written = write(report[1], message.data(), message.size());
-        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
-    }
-    close(report[1]);
-    char buffer[512] = {};
-    const ssize_t n = read(report[0], buffer, sizeof(buffer) - 1);
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_GT(n, 0);
-    EXPECT_EQ(0u, std::string(buffer).find("Failed to write ")) << buffer;
+        return f.error("settings = {} for i = 1, 2000 do settings['key' .. i] = i end saveLuaFile('settings.lua', 'settings', true)");
+    });
+    EXPECT_EQ(0u, message.find("Failed to write ")) << message;
     EXPECT_EQ(0, shell(f.user, "cmp settings.lua old.lua"));
 }
 

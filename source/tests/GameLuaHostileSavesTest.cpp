@@ -1,6 +1,7 @@
 // Saved files that attack the game, failed saves said on stderr, and two games over one
 // best-score file: each as the game's own loading and saving path meets it.
 #include "support/GameLuaFixture.h"
+#include "support/LockHolder.h"
 
 #include <io/AppDataOutputStream.h>
 
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,35 +146,105 @@ TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt)
     }
 }
 
-// Game A holds the lock and saves a higher score meanwhile; game B's save, started then,
-// must wait, read A's score and keep it.
-TEST(GameLuaHostileSaves, TheLockKeepsAScoreSavedMeanwhile) {
-    GameLuaFixture f;
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    const pid_t child = fork();
-    ASSERT_NE(-1, child);
-    if (child == 0) {
-        close(ready[0]);
-        // The lock every game takes, as another program would take it.
-        const int lock = open(f.user.path("highscores.lua.lock").c_str(), O_RDWR | O_CREAT, 0600);
-        const bool told = flock(lock, LOCK_EX) == 0 && write(ready[1], "1", 1) == 1;
-        usleep(300000);
-        // B's save has not landed while A holds the lock.
-        const bool waited = !std::filesystem::exists(f.user.path("highscores.lua"));
+// Game A holds the lock at B's win and saves a higher score meanwhile: B's win goes on without
+// a word and its scores land at B's end, A's kept. A holder that stays past the end's wait is said.
+TEST(GameLuaHostileSaves, AScoreAHeldLockKeptBackLandsAtTheEndOrIsSaid) {
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "freed before the end" : "held past the end");
+        GameLuaFixture f;
+        LockHolder a(f.user.path("highscores.lua.lock"));
+        const GameLuaFixture::Reported won = f.report([&] {
+            f.run("highscores.Level1 = 5320 highscores.Level2 = 700 saveLuaFile('highscores.lua', 'highscores', true)");
+        });
+        EXPECT_EQ(std::vector<std::string>{}, won.lines);
+        EXPECT_FALSE(std::filesystem::exists(f.user.path("highscores.lua")));
         f.writeSaved("highscores.lua", "Level1 = 5380");
-        _exit(told && waited ? 0 : 1);
+        if (freed)
+            a.release();
+        const GameLuaFixture::Reported ended = f.report([&] { f.host.reset(); });
+        a.release();
+        restartOver(f, [] {});
+        if (freed) {
+            EXPECT_EQ(std::vector<std::string>{}, ended.lines);
+            EXPECT_EQ("5380 700", f.eval("highscores.Level1 .. ' ' .. _G.tostring(highscores.Level2)"));
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"Failed to save " + f.user.path("highscores.lua") +
+                                               ": another program holds highscores.lua.lock\n"},
+                      ended.lines);
+            EXPECT_EQ("5380 nil", f.eval("highscores.Level1 .. ' ' .. _G.tostring(highscores.Level2)"));
+        }
     }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(1, read(ready[0], &byte, 1));
-    close(ready[0]);
-    f.run("highscores.Level1 = 5320 saveLuaFile('highscores.lua', 'highscores', true)");
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "B saved while A held the lock";
+}
+
+// What stands where the lock file goes, or a folder no file can be made in: the save fails at
+// once with one line naming the score file and the reason; a link's target is never made.
+TEST(GameLuaHostileSaves, ALockFileThatCannotServeFailsTheSaveWithItsReason) {
+    const struct {
+        const char* name;
+        std::function<std::string(GameLuaFixture&)> spoil; // returns the folder saved to
+        std::string reason;
+    } cases[] = {
+        {"folder", [](GameLuaFixture& f) {
+             std::filesystem::create_directory(f.user.path("highscores.lua.lock"));
+             return f.user.path();
+         },
+         "highscores.lua.lock is not a regular file"},
+        {"pipe", [](GameLuaFixture& f) {
+             mkfifo(f.user.path("highscores.lua.lock").c_str(), 0600);
+             return f.user.path();
+         },
+         "highscores.lua.lock is not a regular file"},
+        {"link to nothing", [](GameLuaFixture& f) {
+             symlink("made", f.user.path("highscores.lua.lock").c_str());
+             return f.user.path();
+         },
+         "highscores.lua.lock is a link"},
+        {"link to a file", [](GameLuaFixture& f) {
+             f.user.write("made", "");
+             symlink("made", f.user.path("highscores.lua.lock").c_str());
+             return f.user.path();
+         },
+         "highscores.lua.lock is a link"},
+        {"read-only folder", [](GameLuaFixture&) {
+             io::AppDataOutputStream::setRootPath("/sys");
+             return std::string("/sys");
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLuaFixture f;
+        const std::string folder = c.spoil(f);
+        const bool linked = std::filesystem::exists(f.user.path("made"));
+        std::string message;
+        const GameLuaFixture::Reported r =
+            f.report([&] { message = f.error("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)"); });
+        io::AppDataOutputStream::setRootPath(f.user.path().c_str());
+        EXPECT_EQ("Failed to save " + folder + "/highscores.lua: " + c.reason, message);
+        EXPECT_EQ(std::vector<std::string>{message + "\n"}, r.lines);
+        EXPECT_EQ(linked, std::filesystem::exists(f.user.path("made")));
+        EXPECT_FALSE(std::filesystem::exists(f.user.path("highscores.lua")));
+    }
+}
+
+// A lock file another user made read-only: reading it is all a lock needs, the score is saved.
+TEST(GameLuaHostileSaves, AReadOnlyLockFileLetsTheScoreBeSaved) {
+    GameLuaFixture f;
+    ASSERT_EQ(0, chmod(f.user.write("highscores.lua.lock", "").c_str(), 0444));
+    const std::string message = GameLuaFixture::inChild([&] {
+        // Root writes any file: without that right it is refused as anyone else is.
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct rights[2] = {};
+        if (syscall(SYS_capget, &header, rights) != 0)
+            return std::string("no capabilities");
+        rights[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (syscall(SYS_capset, &header, rights) != 0)
+            return std::string("the right to write any file stays");
+        return f.error("highscores.Level1 = 4200 saveLuaFile('highscores.lua', 'highscores', true)");
+    });
+    EXPECT_EQ("", message);
     f.host->setTable("t", f.host->loadPersistentFile("highscores.lua"));
-    EXPECT_EQ("5380", f.eval("t.Level1"));
+    EXPECT_EQ("4200", f.eval("t.Level1"));
 }
 
 // Told once, as a failed save is: the same damaged file at the next start says nothing more.

@@ -2,7 +2,9 @@
 // fail and broken data files, as a player meets them.
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
+#include "support/LockHolder.h"
 
+#include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
 #include <lua/LuaException.h>
 
@@ -47,6 +49,13 @@ protected:
         ASSERT_TRUE(playUntil("won", 5)) << eval("game.state");
     }
 
+    /** Level 1's best score in highscores.lua as the game reads it, as text. */
+    std::string bestOnDisk() {
+        GameLua* host = world->app->getGameLua();
+        host->setTable("onDisk", host->loadPersistentFile("highscores.lua"));
+        return eval("onDisk.Level1");
+    }
+
     /** Clicks on from the result screen. */
     void clickOn() {
         playUntil("never", 1);
@@ -89,6 +98,44 @@ TEST_F(SampleFaults, ABestScoreThatCannotBeSavedIsToldOnceAndPlayGoesOn) {
     win();
     EXPECT_EQ("false", eval("game.saveFailedNow"));
     EXPECT_TRUE(std::filesystem::is_directory(world->user.path("highscores.lua")));
+}
+
+// A folder the game cannot write to: the note names the score file, not the lock beside it.
+TEST_F(SampleFaults, AReadOnlySaveFolderIsToldByTheScoreFile) {
+    world->start();
+    ASSERT_TRUE(playUntil("aim", 1));
+    io::AppDataOutputStream::setRootPath("/sys");
+    win();
+    io::AppDataOutputStream::setRootPath(world->user.path().c_str());
+    EXPECT_EQ("highscores.lua: Permission denied", eval("game.saveFailedNow"));
+}
+
+// Another program holds the best scores' lock at the win: the frames go on, nothing is said,
+// and the first frame after the lock frees saves the score, or the game's end does.
+TEST_F(SampleFaults, AWinWhileAnotherProgramHoldsTheLockIsSavedOnceItFrees) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "then the game ends" : "then a frame");
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        world->start();
+        ASSERT_TRUE(playUntil("aim", 1));
+        LockHolder other(world->user.path("highscores.lua.lock"));
+        win();
+        const std::string score = eval("highscores.Level1");
+        playUntil("never", 0.5f);
+        EXPECT_EQ("won", eval("game.state"));
+        EXPECT_EQ("false", eval("game.saveFailedNow"));
+        EXPECT_EQ("nil", bestOnDisk());
+        other.release();
+        if (quit) {
+            world->app.reset();
+            world->start();
+        } else {
+            world->frame(1.0f / 30.0f);
+        }
+        EXPECT_NE("nil", score);
+        EXPECT_EQ(score, bestOnDisk());
+    }
 }
 
 // Never the wrong world under the level's name: a clear error naming the file.

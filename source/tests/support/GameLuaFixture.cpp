@@ -18,6 +18,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 void RecordingOS::loadShaders(const lang::String& path, bool reload) {
     calls.push_back(std::string("loadShaders ") + path.c_str());
 }
@@ -132,10 +135,37 @@ void GameLuaFixture::run(const std::string& text) {
 std::string GameLuaFixture::error(const std::string& text) {
     try {
         run(text);
-    } catch (const lua::LuaException& e) {
+    } catch (const lang::Exception& e) {
         return e.getMessage().format().c_str();
     }
     return "";
+}
+
+std::string GameLuaFixture::inChild(const std::function<std::string()>& body) {
+    int report[2];
+    if (pipe(report) != 0)
+        return "";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return "";
+    }
+    if (child == 0) {
+        close(report[0]);
+        const std::string message = body();
+        const ssize_t written = write(report[1], message.data(), message.size());
+        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    close(report[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof(buffer))) > 0;)
+        message.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return message;
 }
 
 std::string GameLuaFixture::eval(const std::string& expression) {

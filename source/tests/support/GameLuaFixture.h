@@ -111,8 +111,13 @@ public:
 
     /** Runs Lua text with the host table as its environment. @exception lua::LuaException */
     void run(const std::string& text);
-    /** The error the text raised, "" when it ran. */
+    /** The error the text raised, a script's or a host call's, "" when it ran. */
     std::string error(const std::string& text);
+    /**
+     * What body returns, run in a child process: the limits or the user it takes there
+     * stay there. "" when the child reported nothing.
+     */
+    static std::string inChild(const std::function<std::string()>& body);
 
     /** The value of a Lua expression over the host's globals, as text. */
     std::string eval(const std::string& expression);
