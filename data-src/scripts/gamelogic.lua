@@ -213,6 +213,7 @@ local function startLevel(index)
     game.levelTime = 0
     game.stateTime = 0
     game.cutLinks = {}
+    game.sleepers = {}
     game.lastScore = -1
     setPhysicsEnabled(false)
     clearParticlesNative()
@@ -272,9 +273,8 @@ local function startLevel(index)
         if def.pig then
             game.pigs = game.pigs + 1
         end
-        -- Towers stand still until something hits them.
         if not def.static and not o.awake then
-            setSleeping(name, true)
+            game.sleepers[#game.sleepers + 1] = name
         end
     end
     for _, joint in ipairs(level.joints or {}) do
@@ -614,6 +614,13 @@ end
 -- The bird's end and the level's win, after each physics step: the same shot flies, ends and scores the
 -- same whatever the frame times (the win stops the world at that step).
 local function stepRules()
+    -- Towers stand still until something hits them, asleep from their first step on: by then their resting
+    -- contacts are made, so a hit wakes a tower whole. Asleep from the start, each of those contacts would begin
+    -- only when the hit moves one side, and count as a blow.
+    for _, name in ipairs(game.sleepers) do
+        setSleeping(name, true)
+    end
+    game.sleepers = {}
     game.stepTime = (game.stepTime or 0) + STEP
     if game.state == "fly" then
         if getVelocity(game.bird) < 0.5 then

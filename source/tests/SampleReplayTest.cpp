@@ -65,6 +65,30 @@ protected:
         }
     }
 
+    /** The level is won by popping its pigs, and the click goes on to the next. */
+    void nextLevel() {
+        world->run("for name, record in _G.pairs(objects.world) do "
+                   "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
+        play(3.0f, every(1.0f / 60.0f));
+        ASSERT_EQ("won", eval("game.state"));
+        world->app->keyDown(framework::App::KEY_LBUTTON);
+        world->frame(1.0f / 60.0f);
+        world->app->keyUp(framework::App::KEY_LBUTTON);
+        play(0.5f, every(1.0f / 60.0f));
+    }
+
+    /** A fresh game at rest on the level: each level before it is won by popping its pigs. */
+    void startLevel(int level) {
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
+        world->start();
+        play(0.5f, every(1.0f / 60.0f));
+        for (int won = 1; won < level; ++won)
+            nextLevel();
+        ASSERT_EQ("Level" + std::to_string(level) + ".lua", eval("loadedObjects.filename"));
+        ASSERT_EQ("aim", eval("game.state"));
+    }
+
     /**
      * A fresh game on Level 1 under the frame times: the level runs for the delay, the bird is
      * pulled by (dx, dy) pixels and released, then the game runs on until the level ends. The end,
@@ -198,15 +222,8 @@ TEST_F(SampleReplay, AnyWindowShowsTheWholeFrame) {
         SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
         startIn(window.x, window.y);
         for (int level = 1; level <= 3; ++level) {
-            if (level > 1) {
-                world->run("for name, record in _G.pairs(objects.world) do "
-                           "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
-                play(3.0f, every(1.0f / 60.0f));
-                world->app->keyDown(framework::App::KEY_LBUTTON);
-                world->frame();
-                world->app->keyUp(framework::App::KEY_LBUTTON);
-                play(0.5f, every(1.0f / 60.0f));
-            }
+            if (level > 1)
+                nextLevel();
             ASSERT_EQ("Level" + std::to_string(level) + ".lua", eval("game.level.filename"));
             const float left = std::stof(eval("game.level.camera.x"));
             const float bottom = std::stof(eval("game.level.camera.bottom"));
@@ -227,6 +244,71 @@ TEST_F(SampleReplay, AnyWindowShowsTheWholeFrame) {
             while (shown >> name >> x >> y)
                 expectShown(onScreen(x * 20.0f, y * 20.0f), name);
         }
+    }
+}
+
+// A hit wakes a tower whole: where its blocks rest on each other and on the ground is no blow. For 0.1 s
+// after the bird hits something at rest, only what it reached loses strength; a shot that grazes a tower
+// breaks nothing it did not reach.
+TEST_F(SampleReplay, AHitWakesATowerWithoutBlowsWhereItRests) {
+    const struct {
+        int level;
+        GameAppWorld::Point pull;
+        bool grazes;
+    } cases[] = {
+        // Level 1's wood holds out against such blows: its cases hold either way.
+        {1, {-70, 80}, true},     // onto the upper beam
+        {1, {-160, 90}, false},   // into the foot of the tower
+        {2, {-160, 90}, false},   // into the slab's end: the tower shattered at once
+        {2, {-60, 40}, false},    // a lob onto the glass on the slab
+        {3, {-160, 90}, false},   // over the wall, through the pig on the lift into the house
+        {3, {-160, 120}, false},  // into the roof
+        {3, {-160, 140}, true},   // over the roof's ridge
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Level " + std::to_string(c.level) + ", pull " + std::to_string(c.pull.x) + "," +
+                     std::to_string(c.pull.y));
+        startLevel(c.level);
+        // Each frame, the blocks the bird has not reached that lost strength since the last ("!": broken), for
+        // 0.1 s after each hit on a body at rest and, for a graze, those broken at any time.
+        world->run("reached, lastHit, blows = {}, nil, '' "
+                   "local strength, resting = {}, {} "
+                   "for name, record in _G.pairs(objects.world) do "
+                   "  strength[name] = record.strength "
+                   "  resting[name] = record.strength and getVelocity(name) == 0 "
+                   "end "
+                   "local hit = birdCollision "
+                   "function birdCollision(bird, other, damage, value) "
+                   "  if resting[other] and not reached[other] and getVelocity(other) == 0 then "
+                   "    lastHit = game.stepTime "
+                   "  end "
+                   "  reached[other] = true "
+                   "  hit(bird, other, damage, value) "
+                   "end "
+                   "function checkBlows(grazes) "
+                   "  for name, old in _G.pairs(strength) do "
+                   "    local record = objects.world[name] or deadBlocks[name] "
+                   "    if record and record.strength < old then "
+                   "      local broken = record.strength <= 0 "
+                   "      local early = lastHit and game.stepTime - lastHit <= 0.1 "
+                   "      if not reached[name] and (early or grazes and broken) then "
+                   "        blows = blows .. _G.string.format(' %s%s %.2f s after the launch', name, "
+                   "                                          broken and '!' or '', game.stepTime) "
+                   "      end "
+                   "      strength[name] = record.strength "
+                   "    end "
+                   "  end "
+                   "end");
+        world->drag(BIRD, {BIRD.x + c.pull.x, BIRD.y + c.pull.y}, 5);
+        ASSERT_EQ("fly", eval("game.state"));
+        const std::string check = std::string("checkBlows(") + (c.grazes ? "true" : "false") + ")";
+        for (float t = 0.0f; t < 15.0f && (eval("game.state") == "fly" || eval("game.state") == "vanish");
+             t += 1.0f / 60.0f) {
+            world->frame(1.0f / 60.0f);
+            world->run(check);
+        }
+        EXPECT_NE("nil", eval("lastHit")) << "the bird hit nothing at rest";
+        EXPECT_EQ("", eval("blows"));
     }
 }
 
