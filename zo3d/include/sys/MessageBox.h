@@ -28,7 +28,9 @@ AlertButtons alertButtons(int set);
  * answer; Return picks the first button. From another thread than the main
  * loop's it runs on the main thread. When no box can be shown it prints
  * "ALERT: <title>: <text>" on standard error and answers with the first
- * button at once.
+ * button at once. Once SIGINT or SIGTERM has asked the loop to end, no box
+ * opens (the caller has said the failure on standard error) and the answer is
+ * the Escape one.
  */
 int messageBox(const lang::String& title, const lang::String& text, int set);
 

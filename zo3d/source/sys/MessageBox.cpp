@@ -122,6 +122,10 @@ int showBox(const lang::String& title, const lang::String& text, const AlertButt
     int shown;
     {
         ModalAlertScope modal;
+        // Nobody waits to click through an exit a signal asked for (a logout sends one SIGTERM, then
+        // SIGKILL): its failures are on standard error already. A signal from now on ends the box.
+        if (endingBySignal())
+            return b.escapeResult;
         shown = SDL_ShowMessageBox(&data, &id);
     }
     if (shown != 0) {

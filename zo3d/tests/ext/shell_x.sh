@@ -68,23 +68,6 @@ expect_before() {
 
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
 
-# Runs COMMAND until it succeeds, for up to SECONDS seconds; returns 1 when it never does.
-poll() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.05
-  done
-}
-
-# Whether process $1 has ended (a zombie has).
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [[ $state == Z* ]]
-}
-
 # Whether no window on the display is titled like the extended regex $1.
 no_window_titled() {
   local tree
