@@ -113,7 +113,7 @@ int showBox(const lang::String& title, const lang::String& text, const AlertButt
     const lang::String body = boxBody(title, text);
     SDL_MessageBoxData data = {};
     data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = sdlWindow();
+    data.window = alertOwner();
     data.title = title.c_str();
     data.message = body.c_str();
     data.numbuttons = b.count;

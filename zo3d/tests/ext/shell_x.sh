@@ -290,6 +290,23 @@ small-alert)
   finish
   expect_eq "$status" 143 "exit status"
   ;;
+alert-at-start | alert-in-frame)
+  # An alert before the window shows, and one over the window: centred across the screen either way.
+  if [[ $case_name == alert-at-start ]]; then
+    export XDG_DATA_HOME=/sys/zo-shell-x
+    start_probe -windowed
+    wait_for_box "Saving is off"
+  else
+    start_probe -windowed -throw-frame 3
+    wait_for_box "Error!"
+  fi
+  expect_whole_on_screen "$box" "alert"
+  read -r _ _ sw _ < <(geometry_of -root)
+  read -r x _ w _ < <(geometry_of -id "$box")
+  ((2 * x + w - sw <= 4 && sw - 2 * x - w <= 4)) || fail "alert ${w} wide at x=$x, not centred across $sw"
+  finish
+  expect_eq "$status" 143 "exit status"
+  ;;
 throw-script)
   start_probe -windowed -answer-alerts -throw-frame 5 -script
   finish wait
