@@ -10,6 +10,8 @@ probe=$2
 work=$(mktemp -d)
 export HOME=$work/home
 unset XDG_DATA_HOME
+# Standard error holds the probe's warnings alone.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
 mkdir -p "$HOME"
 pid=
 cleanup() {
@@ -192,9 +194,11 @@ folder-file | home-file)
   start_probe -windowed -answer-alerts -quit-frame 5
   finish wait
   expect_eq "$status" 0 "exit status"
-  expect_eq "$(grep '^alert' "$work/out")" \
+  alerts=$(grep '^alert' "$work/out")
+  expect_eq "$alerts" \
     "alert Saving is off|Cannot create the folder for saved games \"$folder\": \"$in_the_way\" is a file, not a folder. The game plays without saving." \
     "the one dialog"
+  expect_eq "$(cat "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
 folder-readonly)
@@ -208,6 +212,7 @@ folder-readonly)
   expect_eq "$(wc -l <<<"$alerts")" 1 "dialogs"
   [[ $alerts == "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": "?*". The game plays without saving." ]] ||
     fail "the one dialog: $alerts"
+  expect_eq "$(cat "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   [[ ! -e $XDG_DATA_HOME ]] || fail "$XDG_DATA_HOME was made"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;

@@ -97,11 +97,11 @@ int mkdirs(const lang::String& path) {
         if (stat(p.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 break;
-            lang::Debug::warning("mkdirs(): last component not a directory: %s\n", p.c_str());
+            lang::Debug::printf("mkdirs(): last component not a directory: %s\n", p.c_str());
             return 2;
         }
         if (errno == ENOTDIR) {
-            lang::Debug::warning("mkdirs(): component not a directory: %s\n", p.c_str());
+            lang::Debug::printf("mkdirs(): component not a directory: %s\n", p.c_str());
             return 1;
         }
         if (errno == ENOENT)
@@ -111,7 +111,7 @@ int mkdirs(const lang::String& path) {
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (mkdir(it->c_str(), 0755) != 0) {
             const int error = errno;
-            lang::Debug::warning("mkdirs(): failed to create directory: %s\n", it->c_str());
+            lang::Debug::printf("mkdirs(): failed to create directory: %s\n", it->c_str());
             // The caller names the cause.
             errno = error;
             return 3;
