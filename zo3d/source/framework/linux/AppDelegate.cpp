@@ -264,12 +264,15 @@ void AppDelegate::fail(std::exception_ptr error) {
         known = true;
     } catch (...) {
     }
+    // One failure ends the run once: what fails while it ends (the same error again) goes unsaid.
+    if (!m_ending && m_failed.exchange(true))
+        return;
     if (known)
         lang::Debug::warning("Exception from game: %s\n", message.c_str());
     else
         lang::Debug::warning("Unknown exception from game!\n");
-    // During teardown the rest still has to be released; one failure ends the run once.
-    if (m_ending || m_failed.exchange(true))
+    // During teardown the rest still has to be released.
+    if (m_ending)
         return;
     WindowSystem& ws = m_ws;
     auto end = [&ws, known, message] {
