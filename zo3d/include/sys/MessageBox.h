@@ -18,7 +18,7 @@ struct AlertButtons {
 
 /**
  * Set 0 "Ok"; 1 "Ok" "Cancel"; 2 "Abort" "Retry" "Ignore"; 3 "Yes" "No";
- * 4 "Retry" "Cancel"; any other set one "OK". Answers: 1 Ok, 2 Cancel,
+ * 4 "Retry" "Cancel"; any other set one "Ok". Answers: 1 Ok, 2 Cancel,
  * 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
  */
 AlertButtons alertButtons(int set);

@@ -149,7 +149,7 @@ AlertButtons alertButtons(int set) {
     case 2: b = {3, {"Abort", "Retry", "Ignore"}, {3, 4, 5}, 3}; break;
     case 3: b = {2, {"Yes", "No"}, {6, 7}, 7}; break;
     case 4: b = {2, {"Retry", "Cancel"}, {4, 2}, 2}; break;
-    default: b = {1, {"OK"}, {1}, 1}; break;
+    default: b = {1, {"Ok"}, {1}, 1}; break;
     }
     return b;
 }

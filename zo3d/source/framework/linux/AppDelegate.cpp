@@ -22,8 +22,6 @@ namespace framework {
 
 namespace {
 
-// The set whose one button reads "OK".
-constexpr int OK_BUTTON = -1;
 constexpr int MIN_WIDTH = 800;
 constexpr int MIN_HEIGHT = 600;
 
@@ -220,7 +218,7 @@ void AppDelegate::setDataRoots() {
                              root, cause)
                     .format();
             lang::Debug::warning("%s\n", reason.c_str());
-            m_ws.messageBox("Saving is off", reason, OK_BUTTON);
+            m_ws.messageBox("Saving is off", reason, 0);
             m_os->setSavingOff(reason);
         }
     }
