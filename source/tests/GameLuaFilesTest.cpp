@@ -55,9 +55,9 @@ TEST(GameLuaFiles, AFailedTableFileCostsOnlyItsTable) {
     } cases[] = {
         {"missing", "", "EXCEPTION: Failed to open "},
         {"syntax", GameLuaFixture::encrypted("a = = 1", GameLuaFixture::SCRIPT_KEY),
-         "EXCEPTION: Error while compiling Lua: [string \""},
+         "EXCEPTION: Error while compiling Lua: "},
         {"runtime", GameLuaFixture::encrypted("a = 5 local t = nil t.x = 1", GameLuaFixture::SCRIPT_KEY),
-         "EXCEPTION: [string \""},
+         "EXCEPTION: "},
         {"wrong key", GameLuaFixture::encrypted("a = 5", GameLuaFixture::SAVE_KEY), "EXCEPTION: \n"},
         {"plain text", "a = 5", "EXCEPTION: \n"},
     };
@@ -71,6 +71,21 @@ TEST(GameLuaFiles, AFailedTableFileCostsOnlyItsTable) {
         EXPECT_EQ(0u, r.out.find(c.exception)) << c.name << ": " << r.out;
         EXPECT_EQ("true", f.eval("starTable.old")) << c.name;
         EXPECT_EQ(0, f.lua->top()) << c.name;
+    }
+}
+
+// However deep the data folder, a script error names the file the player can find, whole.
+TEST(GameLuaFiles, AScriptErrorNamesItsFileWhole) {
+    const std::string name = "scripts/of-a-rather-long-folder-name/that-holds-the/logic-of-the-game.lua";
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {{"a = = 1", ":1: unexpected symbol"}, {"a = 5\nlocal t = nil t.x = 1", ":2: attempt to index"}};
+    for (const auto& c : cases) {
+        GameLuaFixture f;
+        f.writeData(name, c.text);
+        const GameLuaFixture::Reported r = f.report([&] { f.host->loadLuaFile(name.c_str(), "starTable", false, false); });
+        EXPECT_NE(std::string::npos, r.out.find("/logic-of-the-game.lua" + std::string(c.line))) << r.out;
     }
 }
 
