@@ -62,13 +62,13 @@ void GameLua::update(float dt) {
     playRollingSound("rock_rolling", motion.rockVolume, m_rockRollingClip);
     playRollingSound("light_rolling", motion.lightVolume, m_lightRollingClip);
     handOverUpdateCheck();
-    call("update", dt, dt);
+    callProtected("update", dt, dt);
     if (m_physicsEnabled)
         m_particles->update(dt, true, m_context);
 }
 
 void GameLua::draw() {
-    call("draw");
+    callProtected("draw");
     drawWindowResizer();
 }
 
