@@ -666,9 +666,12 @@ private:
     // Physics callbacks.
     void BeginContact(b2Contact* contact) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
-    /** A collision callback of the scripts through the interpreter's protected call. */
+    /** A script function through the interpreter's protected call: its errors carry the script call stack. */
     template <class... Args>
-    void callProtected(const char* name, Args... args);
+    void callProtected(const char* name, Args... args) {
+        // The interpreter unwinds its own call records before the error leaves.
+        state()->protectedCall([&] { call(name, args...); });
+    }
     void birdsMeet(RenderObjectData& a, RenderObjectData& b);
     void birdHits(RenderObjectData& bird, RenderObjectData& other, b2Contact* contact);
     void blocksMeet(RenderObjectData& a, RenderObjectData& b);

@@ -51,12 +51,6 @@ float keptShare(float numerator, float divisor) {
 
 } // namespace
 
-template <class... Args>
-void GameLua::callProtected(const char* name, Args... args) {
-    // The interpreter unwinds its own call records before the error leaves.
-    state()->protectedCall([&] { call(name, args...); });
-}
-
 bool GameLua::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
     const Record* a = recordOf(fixtureA);
     const Record* b = recordOf(fixtureB);

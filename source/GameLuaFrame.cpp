@@ -63,13 +63,13 @@ void GameLua::update(float dt) {
     playRollingSound("light_rolling", motion.lightVolume, m_lightRollingClip);
     handOverUpdateCheck();
     saveWaitingBestScores(0);
-    call("update", dt, dt);
+    callProtected("update", dt, dt);
     if (m_physicsEnabled)
         m_particles->update(dt, true, m_context);
 }
 
 void GameLua::draw() {
-    call("draw");
+    callProtected("draw");
     drawWindowResizer();
 }
 

@@ -73,6 +73,21 @@ TEST(GameLuaFiles, AFailedTableFileCostsOnlyItsTable) {
     }
 }
 
+// However deep the data folder, a script error names the file the player can find, whole.
+TEST(GameLuaFiles, AScriptErrorNamesItsFileWhole) {
+    const std::string name = "scripts/of-a-rather-long-folder-name/that-holds-the/logic-of-the-game.lua";
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {{"a = = 1", ":1: unexpected symbol"}, {"a = 5\nlocal t = nil t.x = 1", ":2: attempt to index"}};
+    for (const auto& c : cases) {
+        GameLuaFixture f;
+        f.writeData(name, c.text);
+        const GameLuaFixture::Reported r = f.report([&] { f.host->loadLuaFile(name.c_str(), "starTable", false, false); });
+        EXPECT_NE(std::string::npos, r.out.find("/logic-of-the-game.lua" + std::string(c.line))) << r.out;
+    }
+}
+
 TEST(GameLuaFiles, LaterBlockFilesAndDefinitionsWin) {
     GameLuaFixture f;
     startLevel(f);

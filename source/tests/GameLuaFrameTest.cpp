@@ -104,6 +104,19 @@ TEST(GameLuaFrame, PublishesScreenZoomTouchesAndCallsUpdate) {
     EXPECT_EQ(1.0f, f.number("draws"));
 }
 
+// Standard error shows where the script failed, not only what failed.
+TEST(GameLuaFrame, AnErrorOfTheFramesScriptCarriesItsCallStack) {
+    FrameFixture f;
+    f.run("local function inner() local t = nil t.x = 1 end function update() inner() end");
+    std::string error;
+    try {
+        f.host->update(0.1f);
+    } catch (const lua::LuaException& e) {
+        error = e.getMessage().format().c_str();
+    }
+    EXPECT_NE(std::string::npos, error.find("attempt to index local 't' (a nil value)\nCall stack:\n")) << error;
+}
+
 TEST(GameLuaFrame, AudioStartsWhenApplicationAndSettingsAgree) {
     const struct {
         bool app;

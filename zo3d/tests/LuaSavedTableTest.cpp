@@ -123,7 +123,7 @@ TEST(LuaSavedTable, ReadNamesTheChunkAfterTheStream) {
         t.read(&in);
         FAIL();
     } catch (const LuaException& e) {
-        EXPECT_EQ("Error while compiling Lua: [string \"settings.lua\"]:1: unexpected symbol near '='", messageOf(e));
+        EXPECT_EQ("Error while compiling Lua: settings.lua:1: unexpected symbol near '='", messageOf(e));
     }
     EXPECT_EQ((std::vector<std::string>{"toString", "available"}), in.m_asked);
     EXPECT_EQ(0, t.size());
@@ -151,7 +151,7 @@ TEST(LuaSavedTable, RuntimeErrorsOfTheTextKeepEarlierAssignments) {
         readText(t, "a = 1\nb = c.d\n");
         FAIL();
     } catch (const LuaException& e) {
-        EXPECT_EQ("[string \"ByteArrayInputStream\"]:2: attempt to index global 'c' (a nil value) (call stack not available)",
+        EXPECT_EQ("ByteArrayInputStream:2: attempt to index global 'c' (a nil value) (call stack not available)",
                   messageOf(e));
     }
     EXPECT_FLOAT_EQ(1.0f, t.getNumber("a"));

@@ -115,7 +115,8 @@ Options readOptions() {
 }
 
 const Options s_options = readOptions();
-const bool s_capturing = (lang::Debug::setCapture(&debugLine), true);
+// Warnings reach standard error as well, as the game's do.
+const bool s_capturing = (lang::Debug::setCapture(&debugLine), lang::Debug::showWarnings(true), true);
 
 const char* threadName() {
     return sys::isMainThread() ? "main" : "frame";

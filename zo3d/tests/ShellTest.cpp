@@ -521,6 +521,15 @@ TEST_F(Shell, GameErrorsOnTheMainThreadEndTheRun) {
     }
 }
 
+TEST_F(Shell, AFailedRunSaysItsFailureOnce) {
+    DebugCapture capture;
+    const auto boom = [] { throw lang::Exception(lang::Format("boom")); };
+    EXPECT_FALSE(delegate->guard(boom));
+    EXPECT_FALSE(delegate->guard(boom)) << "the same error again before the run has ended";
+    EXPECT_EQ((Lines{"alert Error!|boom|0", "terminate 1"}), ws.log.lines());
+    EXPECT_EQ(1, std::count(capture.lines().begin(), capture.lines().end(), "Exception from game: boom\n"));
+}
+
 TEST_F(Shell, FrameErrorEndsFramesAndAlertsOnce) {
     app->throwIn = "update";
     DebugCapture capture;

@@ -38,8 +38,8 @@ TEST(SysMessageBox, ButtonSets) {
         {2, {"Abort", "Retry", "Ignore"}, {3, 4, 5}, 3},
         {3, {"Yes", "No"}, {6, 7}, 7},
         {4, {"Retry", "Cancel"}, {4, 2}, 2},
-        {7, {"OK"}, {1}, 1},
-        {-1, {"OK"}, {1}, 1},
+        {7, {"Ok"}, {1}, 1},
+        {-1, {"Ok"}, {1}, 1},
     };
     for (const Case& c : cases) {
         const sys::AlertButtons b = sys::alertButtons(c.set);

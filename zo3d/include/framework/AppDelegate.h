@@ -45,7 +45,8 @@ lang::Ptr<gr::Context> chooseRenderer(lang::Array<gr::Context::PlatformType>& re
 float frameSeconds(int64_t elapsedMicros);
 
 /**
- * Creates a folder and its missing parents with mode 0755.
+ * Creates a folder and its missing parents with mode 0755. Its steps are
+ * notes, failures included: the caller tells the player what failed.
  * @return 0 on success; 1 a parent is no folder; 2 the path is no folder; 3 mkdir failed.
  */
 int mkdirs(const lang::String& path);

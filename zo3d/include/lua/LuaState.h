@@ -185,7 +185,8 @@ public:
 
     /**
      * Loads size bytes of the stream as a chunk named name and runs it, with
-     * env (when given) as its environment. Restores the stack top.
+     * env (when given) as its environment. Restores the stack top. A stream's
+     * name is its file's path: messages give its end, the file name whole.
      * @exception LuaException "Error while compiling Lua: {0}", or the script's error.
      */
     void compile(io::InputStream* in, int size, const lang::String& name, LuaTable* env);

@@ -35,6 +35,9 @@ int run(const Hooks& hooks);
 /** Asks the main loop to end with this status; any thread. The first request wins. */
 void requestTerminate(int status = 0);
 
+/** Whether SIGINT or SIGTERM has asked the running loop to end; async-signal-safe. */
+bool endingBySignal();
+
 /**
  * Queues fn to run on the main loop, in order; any thread, returns at once.
  * @return false (fn dropped) when no loop runs or it is ending.

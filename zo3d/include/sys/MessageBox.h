@@ -18,7 +18,7 @@ struct AlertButtons {
 
 /**
  * Set 0 "Ok"; 1 "Ok" "Cancel"; 2 "Abort" "Retry" "Ignore"; 3 "Yes" "No";
- * 4 "Retry" "Cancel"; any other set one "OK". Answers: 1 Ok, 2 Cancel,
+ * 4 "Retry" "Cancel"; any other set one "Ok". Answers: 1 Ok, 2 Cancel,
  * 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
  */
 AlertButtons alertButtons(int set);
@@ -28,7 +28,9 @@ AlertButtons alertButtons(int set);
  * answer; Return picks the first button. From another thread than the main
  * loop's it runs on the main thread. When no box can be shown it prints
  * "ALERT: <title>: <text>" on standard error and answers with the first
- * button at once.
+ * button at once. Once SIGINT or SIGTERM has asked the loop to end, no box
+ * opens (the caller has said the failure on standard error) and the answer is
+ * the Escape one.
  */
 int messageBox(const lang::String& title, const lang::String& text, int set);
 

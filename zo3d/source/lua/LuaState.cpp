@@ -148,6 +148,11 @@ private:
     lang::throwError(LuaException(lang::Format("Error while compiling Lua: {0}", message)));
 }
 
+/** A chunk named after its file: its messages keep the path's end, the file name whole, where a plain name is cut. */
+lang::String fileChunkName(const lang::String& path) {
+    return "@" + path;
+}
+
 /** Throws the load error left on the stack when lua_load failed. */
 void checkLoaded(LuaState* state, int status) {
     if (status == 0)
@@ -470,7 +475,7 @@ void LuaState::appendStackTrace(char* buffer, int size, lua_State* L) {
         if (!found)
             appendText(buffer, size, "%s", CALL_STACK_HEADING);
         found = true;
-        appendText(buffer, size, "%s(%i)\n", ar.source, ar.currentline);
+        appendText(buffer, size, "%s(%i)\n", ar.source[0] == '@' ? ar.source + 1 : ar.source, ar.currentline);
     }
     appendText(buffer, size, "%s", found ? "(end)\n" : NO_CALL_STACK);
 }
@@ -478,7 +483,7 @@ void LuaState::appendStackTrace(char* buffer, int size, lua_State* L) {
 void LuaState::compile(io::InputStream* in, int size, const lang::String& name, LuaTable* env) {
     LuaStackRestore restore(this);
     StreamChunk chunk(in, size, false);
-    int status = lua_load(m_L, StreamChunk::read, &chunk, name.c_str());
+    int status = lua_load(m_L, StreamChunk::read, &chunk, fileChunkName(name).c_str());
     chunk.rethrowReadError();
     checkLoaded(this, status);
     runChunk(this, env);
@@ -494,7 +499,7 @@ void LuaState::compile(const char* buffer, int size, const lang::String& name, L
 void LuaState::compileTable(io::InputStream* in, int size, const lang::String& name, LuaTable* table) {
     LuaStackRestore restore(this);
     StreamChunk chunk(in, size, true);
-    int status = lua_load(m_L, StreamChunk::read, &chunk, name.c_str());
+    int status = lua_load(m_L, StreamChunk::read, &chunk, fileChunkName(name).c_str());
     chunk.rethrowReadError();
     if (chunk.refused())
         throwCompileError(name + ": binary chunk refused");

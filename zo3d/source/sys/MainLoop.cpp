@@ -154,6 +154,10 @@ int run(const Hooks& hooks) {
     return s_status;
 }
 
+bool endingBySignal() {
+    return s_signalled != 0;
+}
+
 void requestTerminate(int status) {
     if (s_terminateRequested.exchange(true))
         return;

@@ -113,7 +113,7 @@ int showBox(const lang::String& title, const lang::String& text, const AlertButt
     const lang::String body = boxBody(title, text);
     SDL_MessageBoxData data = {};
     data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = sdlWindow();
+    data.window = alertOwner();
     data.title = title.c_str();
     data.message = body.c_str();
     data.numbuttons = b.count;
@@ -122,6 +122,10 @@ int showBox(const lang::String& title, const lang::String& text, const AlertButt
     int shown;
     {
         ModalAlertScope modal;
+        // Nobody waits to click through an exit a signal asked for (a logout sends one SIGTERM, then
+        // SIGKILL): its failures are on standard error already. A signal from now on ends the box.
+        if (endingBySignal())
+            return b.escapeResult;
         shown = SDL_ShowMessageBox(&data, &id);
     }
     if (shown != 0) {
@@ -145,7 +149,7 @@ AlertButtons alertButtons(int set) {
     case 2: b = {3, {"Abort", "Retry", "Ignore"}, {3, 4, 5}, 3}; break;
     case 3: b = {2, {"Yes", "No"}, {6, 7}, 7}; break;
     case 4: b = {2, {"Retry", "Cancel"}, {4, 2}, 2}; break;
-    default: b = {1, {"OK"}, {1}, 1}; break;
+    default: b = {1, {"Ok"}, {1}, 1}; break;
     }
     return b;
 }

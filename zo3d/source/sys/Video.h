@@ -9,8 +9,8 @@ namespace sys {
 
 /** The failure of a window or context creation, for SDL's reason. */
 lang::Exception noPixelFormatError(const char* reason);
-/** The open window, or null. */
-SDL_Window* sdlWindow();
+/** The window an alert is shown over: the open window while it covers the screen, else null (the screen). */
+SDL_Window* alertOwner();
 /** Rereads the drawable size after a size change; main thread. */
 void refreshDrawableSize();
 /** Records the pointer position of a mouse event; main thread. */

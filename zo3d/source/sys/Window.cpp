@@ -154,8 +154,11 @@ bool hasWindow() {
     return s_window.window != nullptr;
 }
 
-SDL_Window* sdlWindow() {
-    return s_window.window;
+SDL_Window* alertOwner() {
+    // SDL places a box over its owner counting the owner's place on the screen twice: only a shown
+    // window from the screen's corner gets its box centred, any other would push it off centre.
+    const bool shown = s_window.window && (SDL_GetWindowFlags(s_window.window) & SDL_WINDOW_SHOWN);
+    return shown && s_window.fullScreen ? s_window.window : nullptr;
 }
 
 void showWindow() {

@@ -10,6 +10,8 @@ probe=$2
 work=$(mktemp -d)
 export HOME=$work/home
 unset XDG_DATA_HOME
+# Standard error holds the probe's warnings alone.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
 mkdir -p "$HOME"
 pid=
 cleanup() {
@@ -67,23 +69,6 @@ expect_before() {
 }
 
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
-
-# Runs COMMAND until it succeeds, for up to SECONDS seconds; returns 1 when it never does.
-poll() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.05
-  done
-}
-
-# Whether process $1 has ended (a zombie has).
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [[ $state == Z* ]]
-}
 
 # Whether no window on the display is titled like the extended regex $1.
 no_window_titled() {
@@ -209,9 +194,11 @@ folder-file | home-file)
   start_probe -windowed -answer-alerts -quit-frame 5
   finish wait
   expect_eq "$status" 0 "exit status"
-  expect_eq "$(grep '^alert' "$work/out")" \
+  alerts=$(grep '^alert' "$work/out")
+  expect_eq "$alerts" \
     "alert Saving is off|Cannot create the folder for saved games \"$folder\": \"$in_the_way\" is a file, not a folder. The game plays without saving." \
     "the one dialog"
+  expect_eq "$(cat "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
 folder-readonly)
@@ -225,6 +212,7 @@ folder-readonly)
   expect_eq "$(wc -l <<<"$alerts")" 1 "dialogs"
   [[ $alerts == "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": "?*". The game plays without saving." ]] ||
     fail "the one dialog: $alerts"
+  expect_eq "$(cat "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   [[ ! -e $XDG_DATA_HOME ]] || fail "$XDG_DATA_HOME was made"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
@@ -304,6 +292,23 @@ small-alert)
   read -r tw th tx ty < <(/usr/bin/convert "$work/box.png" -fill black +opaque 'srgb(209,207,205)' -trim -format '%@\n' info: |
     tr 'x+' '  ')
   ((tx + tw < w - 4 && ty + th < h - 4 && th > 30)) || fail "text ${tw}x${th}+${tx}+${ty} not inside the ${w}x${h} box"
+  finish
+  expect_eq "$status" 143 "exit status"
+  ;;
+alert-at-start | alert-in-frame)
+  # An alert before the window shows, and one over the window: centred across the screen either way.
+  if [[ $case_name == alert-at-start ]]; then
+    export XDG_DATA_HOME=/sys/zo-shell-x
+    start_probe -windowed
+    wait_for_box "Saving is off"
+  else
+    start_probe -windowed -throw-frame 3
+    wait_for_box "Error!"
+  fi
+  expect_whole_on_screen "$box" "alert"
+  read -r _ _ sw _ < <(geometry_of -root)
+  read -r x _ w _ < <(geometry_of -id "$box")
+  ((2 * x + w - sw <= 4 && sw - 2 * x - w <= 4)) || fail "alert ${w} wide at x=$x, not centred across $sw"
   finish
   expect_eq "$status" 143 "exit status"
   ;;

@@ -32,6 +32,23 @@ search_window() {
   fail "no window for: xdotool search $*"
 }
 
+# Runs COMMAND until it succeeds, for up to SECONDS seconds; returns 1 when it never does.
+poll() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
+# Whether process $1 has ended (a zombie has).
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+
 # Sets box to the window titled TITLE once it is mapped, waiting up to 30 s.
 wait_for_box() {
   box=

@@ -22,8 +22,6 @@ namespace framework {
 
 namespace {
 
-// The set whose one button reads "OK".
-constexpr int OK_BUTTON = -1;
 constexpr int MIN_WIDTH = 800;
 constexpr int MIN_HEIGHT = 600;
 
@@ -97,11 +95,11 @@ int mkdirs(const lang::String& path) {
         if (stat(p.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 break;
-            lang::Debug::warning("mkdirs(): last component not a directory: %s\n", p.c_str());
+            lang::Debug::printf("mkdirs(): last component not a directory: %s\n", p.c_str());
             return 2;
         }
         if (errno == ENOTDIR) {
-            lang::Debug::warning("mkdirs(): component not a directory: %s\n", p.c_str());
+            lang::Debug::printf("mkdirs(): component not a directory: %s\n", p.c_str());
             return 1;
         }
         if (errno == ENOENT)
@@ -111,7 +109,7 @@ int mkdirs(const lang::String& path) {
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (mkdir(it->c_str(), 0755) != 0) {
             const int error = errno;
-            lang::Debug::warning("mkdirs(): failed to create directory: %s\n", it->c_str());
+            lang::Debug::printf("mkdirs(): failed to create directory: %s\n", it->c_str());
             // The caller names the cause.
             errno = error;
             return 3;
@@ -220,7 +218,7 @@ void AppDelegate::setDataRoots() {
                              root, cause)
                     .format();
             lang::Debug::warning("%s\n", reason.c_str());
-            m_ws.messageBox("Saving is off", reason, OK_BUTTON);
+            m_ws.messageBox("Saving is off", reason, 0);
             m_os->setSavingOff(reason);
         }
     }
@@ -264,12 +262,15 @@ void AppDelegate::fail(std::exception_ptr error) {
         known = true;
     } catch (...) {
     }
+    // One failure ends the run once: what fails while it ends (the same error again) goes unsaid.
+    if (!m_ending && m_failed.exchange(true))
+        return;
     if (known)
         lang::Debug::warning("Exception from game: %s\n", message.c_str());
     else
         lang::Debug::warning("Unknown exception from game!\n");
-    // During teardown the rest still has to be released; one failure ends the run once.
-    if (m_ending || m_failed.exchange(true))
+    // During teardown the rest still has to be released.
+    if (m_ending)
         return;
     WindowSystem& ws = m_ws;
     auto end = [&ws, known, message] {

@@ -1,0 +1,6 @@
+self = nil
+a = {
+    up = nil,
+    back = nil,
+
+}

@@ -1,0 +1,67 @@
+#!/bin/bash
+# Ends the real game, on the display xvfb_run.sh made for it, once its settings
+# can no longer be saved. CASE is HOW-SPOIL: HOW is term or int (one SIGTERM or
+# SIGINT: the game ends by itself, the failure is one line on standard error and
+# no alert waits for a click), escape or close (the player quits by Escape or by
+# the window manager's Alt+F4: the alert shows);
+# SPOIL is gone (the save folder deleted), fifo (settings.lua a named pipe) or
+# full (settings.lua on a full disk).
+# usage: game_exit.sh CASE GAME
+set -euo pipefail
+case_name=$1 game=$2
+how=${case_name%%-*} spoil=${case_name#*-}
+
+source "$(dirname "$0")/../../zo3d/tests/ext/x_probe.sh"
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -z $pid ]] || { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
+
+# Leaks at exit come with stacks cut short in the system's GL and SDL threads; the unit tests check ours.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$game" >"$work/out" 2>"$work/err" &
+pid=$!
+# The window is shown once the game has started up.
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Plumora Kez Zoziv$' | head -n 1) ||
+  fail "no window named Plumora Kez Zoziv"
+
+case $spoil in
+gone) rm -rf "$folder" ;;
+fifo) mkfifo "$folder/settings.lua" ;;
+full) ln -s /dev/full "$folder/settings.lua" ;;
+*) fail "unknown way to spoil the save" ;;
+esac
+
+case $how in
+term | int)
+  kill -"${how^^}" "$pid"
+  poll 20 ended "$pid" || fail "still running 20 s after SIG${how^^}"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  ((status == 0)) || fail "the game ended with $status"
+  [[ $(cat "$work/out" "$work/err" | grep -c 'settings\.lua') == 1 ]] || fail "not one line about the failed save"
+  ;;
+escape | close)
+  if [[ $how == escape ]]; then
+    xdotool windowfocus --sync "$wid"
+    xdotool key Escape
+  else
+    xdotool windowactivate --sync "$wid"
+    xdotool key alt+F4
+  fi
+  wait_for_box 'Error!'
+  ! ended "$pid" || fail "the game ended without the alert"
+  ;;
+*)
+  fail "unknown way to end the game"
+  ;;
+esac
+echo "game_exit $case_name: passed"
