@@ -12,6 +12,7 @@
 #include <lua/LuaException.h>
 #include <pf/AlertBox.h>
 #include <pf/DeviceID.h>
+#include <sys/MainLoop.h>
 
 GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState* lua, gr::Context* context)
     : lua::LuaObject(lua),
@@ -87,8 +88,9 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
 GameLua::~GameLua() {
     m_updateCheck.release();
-    // The last chance for best scores a held lock kept back: the holder is waited for a while.
-    saveWaitingBestScores(io::AppDataLock::MAX_WAIT_MILLIS);
+    // The last chance for best scores a held lock kept back: the holder is waited for a while,
+    // unless a signal ends the game, which must end at once.
+    saveWaitingBestScores(sys::endingBySignal() ? 0 : io::AppDataLock::MAX_WAIT_MILLIS);
     // A destructor must not throw: a failed save (said on stderr already) is shown to the
     // player, whose program output is unseen, and the rest still goes.
     try {

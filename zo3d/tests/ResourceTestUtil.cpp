@@ -33,8 +33,12 @@ std::string fontFile(const std::string& image, const std::string& glyphs) {
 std::string fontFile(const std::string& image, const std::vector<int>& codes, int glyphWidth, int tracking) {
     ChunkBuilder b;
     b.header().chunk("FONT").i16(1).utf(image).i16(12).i16(tracking).i16(static_cast<int>(codes.size()));
-    for (size_t i = 0; i < codes.size(); ++i)
-        b.i16(codes[i] & 0xFFFF).i16(static_cast<int>(i) * glyphWidth).i16(0).i16(glyphWidth).i16(10).i16(8);
+    // In rows of 10 px, as many glyphs a row as the tests' 256-pixel images hold: a glyph outside its image is damage.
+    const int perRow = 256 / glyphWidth;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int n = static_cast<int>(i);
+        b.i16(codes[i] & 0xFFFF).i16(n % perRow * glyphWidth).i16(n / perRow * 10).i16(glyphWidth).i16(10).i16(8);
+    }
     return b.end().bytes();
 }
 
