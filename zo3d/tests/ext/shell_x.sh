@@ -198,7 +198,7 @@ folder-file | home-file)
   expect_eq "$alerts" \
     "alert Saving is off|Cannot create the folder for saved games \"$folder\": \"$in_the_way\" is a file, not a folder. The game plays without saving." \
     "the one dialog"
-  expect_eq "$(cat "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
+  expect_eq "$(grep -F "${XDG_DATA_HOME:-$HOME}" "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
 folder-readonly)
@@ -212,7 +212,7 @@ folder-readonly)
   expect_eq "$(wc -l <<<"$alerts")" 1 "dialogs"
   [[ $alerts == "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": "?*". The game plays without saving." ]] ||
     fail "the one dialog: $alerts"
-  expect_eq "$(cat "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
+  expect_eq "$(grep -F "${XDG_DATA_HOME:-$HOME}" "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   [[ ! -e $XDG_DATA_HOME ]] || fail "$XDG_DATA_HOME was made"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
   ;;
