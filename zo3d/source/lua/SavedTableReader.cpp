@@ -175,8 +175,9 @@ bool SavedTableReader::read(const char* text, size_t size, const lang::String& n
         return false;
     }
     lua_sethook(L, stop, LUA_MASKCOUNT, MAX_INSTRUCTIONS);
-    // Messages start with the name as it is, not as a quoted string.
-    const lang::String chunkName = "=" + name;
+    // Messages start with the name as it is, not as a quoted string; a long path keeps its end,
+    // the file name whole.
+    const lang::String chunkName = "@" + name;
     Chunk chunk = {text, size, chunkName.c_str()};
     if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
         m_failure = "a compiled chunk, not text";
