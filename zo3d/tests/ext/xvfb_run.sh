@@ -27,9 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Xvfb may take several seconds to start on a loaded machine.
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   [[ -s $work/display ]] && break
   kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "xvfb_run: Xvfb did not start" >&2; exit 1; }
   sleep 0.1

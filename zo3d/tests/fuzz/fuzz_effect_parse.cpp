@@ -4,6 +4,7 @@
 // which is empty; inputs naming ".." are skipped, so no file outside it opens.
 // OpenGL is the recording fake.
 #include "../../../zo-core/tests/TempFolder.h"
+#include "../support/GLFake.h"
 #include "../support/StubBackEndContext.h"
 
 #include <gr/gl/GL_EffectParser.h>
@@ -23,6 +24,8 @@ struct Target {
 
     // A shader needs an effect that draws; its files go once it is read.
     Target() : effect(folder.write("e.fx", "technique T { pass P { VertexShader = v.glsl; PixelShader = p.glsl; } }")) {
+        // Its programs compile and link through the fake driver, whose entry points a reset sets.
+        glfake::reset();
         folder.write("v.glsl", "V");
         folder.write("p.glsl", "P");
         shader = new gr::GL_Shader(&context, "e", effect.c_str());
