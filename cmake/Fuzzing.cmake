@@ -38,6 +38,7 @@ function(zo_add_fuzzer name)
     COMMAND ${ZO_FUZZ_TREE}/${dir}/${name} -max_total_time=${ZO_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${ARG_FLAGS}
       -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- ${work} ${ARG_CORPUS})
   # OpenAL's complaints at exit (a device left open) fail the run: its exit status does not show them.
+  # The audio output keeps them quiet unless its log level is set.
   set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_tree TIMEOUT 900
-    FAIL_REGULAR_EXPRESSION "AL lib: \\(EE\\)")
+    ENVIRONMENT ALSOFT_LOGLEVEL=1 FAIL_REGULAR_EXPRESSION "AL lib: \\(EE\\)")
 endfunction()

@@ -3,8 +3,11 @@
 #include <lang/Debug.h>
 #include <lang/MutexLock.h>
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 namespace audio {
 
@@ -29,6 +32,18 @@ ALenum formatOf(const AudioConfiguration& config) {
 // A source that will not stop is given up on after about this many 1 ms polls.
 const int STOP_POLLS = 1000;
 
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card OpenAL Soft and the ALSA library it tries explain their
+// failure in a dozen lines before ours, which says all a player needs. Whoever
+// sets OpenAL Soft's log level (read once, at the first call) keeps them all.
+void quietSoundLibraries() {
+    if (std::getenv("ALSOFT_LOGLEVEL"))
+        return;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(ignoreAlsaError);
+}
+
 } // namespace
 
 AudioOutputImpl::AudioOutputImpl(const AudioConfiguration& config)
@@ -49,6 +64,7 @@ AudioOutputImpl::~AudioOutputImpl() {
 // Every AL call would leave its results unwritten without a device, so the
 // silent form is chosen here, once, and makes none.
 void AudioOutputImpl::openDevice() {
+    quietSoundLibraries();
     m_device = alcOpenDevice(nullptr);
     if (m_device)
         m_context = alcCreateContext(m_device, nullptr);
