@@ -16,7 +16,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +73,30 @@ public:
 private:
     std::vector<uint8_t> m_rgba;
 };
+
+/**
+ * How far into its wave file, in seconds, OpenAL Soft's wave writer has come: it writes as it
+ * mixes, so a sound started now is heard at this point or later (however late the frames or the
+ * mixer run on a loaded machine), and one stopped now is not heard much after it.
+ */
+double written(const std::string& wave) {
+    // The header only: the file grows by the second, and a test that reads it every frame would
+    // slow its own frames the longer it runs.
+    std::ifstream file(wave, std::ios::binary);
+    std::string bytes(256, '\0');
+    file.read(&bytes[0], std::streamsize(bytes.size()));
+    bytes.resize(size_t(file.gcount()));
+    const size_t data = bytes.find("data", 12);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(wave, error);
+    if (bytes.size() < 32 || data == std::string::npos || error || data + 8 > size) {
+        ADD_FAILURE() << wave << " has no wave header yet";
+        return 0;
+    }
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const double bytesPerSecond = byte(28) | byte(29) << 8 | byte(30) << 16 | byte(31) << 24;
+    return double(size - data - 8) / bytesPerSecond;
+}
 
 template <class B> class SampleLook : public B::Fixture {
 protected:
@@ -137,6 +164,36 @@ protected:
             play(1);
             std::this_thread::sleep_for(std::chrono::microseconds(16667));
         }
+    }
+
+    /**
+     * Runs frames in real time until `done` holds, at most `limit` of them: how far the wave writer
+     * had come before the frame after which it held (a sound that frame started is heard there or
+     * later), or -1 when it never did.
+     */
+    template <class Done> double writtenBefore(const std::string& wave, int limit, Done done) {
+        for (int i = 0; i < limit; ++i) {
+            const double at = written(wave);
+            realTime(1);
+            if (done())
+                return at;
+        }
+        return -1;
+    }
+
+    /**
+     * Runs frames in real time until the clips are mixed to their end and the wave writer has come
+     * past them (the mixed buffers still queued for OpenAL, six of 1/40 s, its own mix and the file's
+     * buffering lie well within half a second of the file): how far the writer has come then.
+     */
+    double heardTo(const std::string& wave, std::initializer_list<const char*> clips) {
+        for (const char* clip : clips)
+            while (value("res.isAudioPlaying('" + std::string(clip) + "')") == "true")
+                realTime(1);
+        const double end = written(wave) + 0.5;
+        while (written(wave) < end)
+            realTime(1);
+        return written(wave);
     }
 
     /** The HUD as it stands after the level's first seconds: title, level, last score, birds. */
@@ -350,23 +407,6 @@ double loudest(const std::string& wave, double from, double seconds) {
                    "Maximum amplitude");
 }
 
-/**
- * How far into its wave file, in seconds, OpenAL Soft's wave writer has come: it writes as it
- * mixes, so a sound started now is heard at this point or later (however late the frames or the
- * mixer run on a loaded machine), and one stopped now is not heard much after it.
- */
-double written(const std::string& wave) {
-    const std::string bytes = TempFolder::read(wave);
-    const size_t data = bytes.find("data", 12);
-    if (bytes.size() < 32 || data == std::string::npos || data + 8 > bytes.size()) {
-        ADD_FAILURE() << wave << " has no wave header yet";
-        return 0;
-    }
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const double bytesPerSecond = byte(28) | byte(29) << 8 | byte(30) << 16 | byte(31) << 24;
-    return (bytes.size() - data - 8) / bytesPerSecond;
-}
-
 // Level 2's log rolling and then a launch, heard through OpenAL Soft's wave writer (its own CTest
 // case sets the driver and names the file in ZO_WAVE_CAPTURE): the rolling is no more than 12 dB
 // below the launch. Frames run in real time, so that sounds play as long as they do in the game;
@@ -401,38 +441,44 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
 }
 
 // A level's end heard through the wave writer as above (a case of its own names the file): the fail
-// and the win jingles peak no more than 3 dB under Level 1's tower breaking.
+// and the win jingles peak no more than 3 dB under Level 1's tower breaking. Each sound is looked
+// for from where the writer was before the frame that started it to where it has been written
+// whole, however slowly the frames run.
 TYPED_TEST(SampleLook, JinglesAsLoudAsABreak) {
     const char* wave = std::getenv("ZO_WAVE_CAPTURE");
     ASSERT_NE(nullptr, wave) << "ZO_WAVE_CAPTURE names no wave capture";
+    const auto is = [this](const char* state) { return [this, state] { return this->value("game.state") == state; }; };
     // Wood and glass of the tower break at once, the first sound.
-    const double broken = written(wave);
     this->lua("for _, name in _G.ipairs({'top', 'glass1'}) do deadBlocks[name] = objects.world[name] end");
-    this->realTime(60);
+    const double broken = this->writtenBefore(wave, 10, [this] {
+        return this->value("objects.world.top == nil and objects.world.glass1 == nil") == "true";
+    });
+    ASSERT_LE(0, broken) << "the tower did not break";
+    const double breakEnd = this->heardTo(wave, {"glass_break", "wood_break"});
     this->lua("game.birdIndex = #game.level.birds game.state = 'wait' game.stateTime = 2");
-    for (int i = 0; i < 120 && this->value("game.state") != "failed"; ++i)
+    const double failed = this->writtenBefore(wave, 180, is("failed"));
+    ASSERT_LE(0, failed) << "the level did not fail";
+    const double failEnd = this->heardTo(wave, {"level_failed"});
+    // The result screen takes keys after a moment of game time: R until the level starts again.
+    for (int i = 0; i < 60 && this->value("game.state") == "failed"; ++i) {
+        this->world->app->keyDown(framework::App::KEY_R);
         this->realTime(1);
-    ASSERT_EQ("failed", this->value("game.state"));
-    const double failed = written(wave);
-    this->realTime(70);
-    this->world->app->keyDown(framework::App::KEY_R);
-    this->realTime(1);
-    this->world->app->keyUp(framework::App::KEY_R);
+        this->world->app->keyUp(framework::App::KEY_R);
+        this->realTime(1);
+    }
     this->realTime(30);
     ASSERT_EQ("aim", this->value("game.state"));
     this->lua("for name, record in _G.pairs(objects.world) do "
               "if record.isPig then record.strength = 0 deadBlocks[name] = record end end");
-    for (int i = 0; i < 150 && this->value("game.state") != "won"; ++i)
-        this->realTime(1);
-    ASSERT_EQ("won", this->value("game.state"));
-    const double won = written(wave);
-    this->realTime(70);
+    const double won = this->writtenBefore(wave, 150, is("won"));
+    ASSERT_LE(0, won) << "the level was not won";
+    const double wonEnd = this->heardTo(wave, {"level_won"});
     this->world.reset();
-    const double breaking = loudest(wave, broken, 0.5);
+    const double breaking = loudest(wave, broken, breakEnd - broken);
     EXPECT_LT(0.05, breaking);
-    for (const double start : {failed, won})
-        EXPECT_LE(breaking * 0.708, loudest(wave, start, 1.0))
-            << "break " << breaking << ", jingle at " << start << " s";
+    for (const auto& jingle : {std::make_pair(failed, failEnd), std::make_pair(won, wonEnd)})
+        EXPECT_LE(breaking * 0.708, loudest(wave, jingle.first, jingle.second - jingle.first))
+            << "break " << breaking << ", jingle at " << jingle.first << " s";
 }
 
 } // namespace

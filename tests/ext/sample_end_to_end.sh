@@ -123,12 +123,25 @@ for step in 1 2 3 4 5 6 7 8 9 10; do
   timeout 10 xdotool mousemove "$((bx - 15 * step))" "$((by + 6 * step))"
   sleep 0.05
 done
+# A loaded machine runs few frames a second, and the game's time per frame is bounded: let go once
+# the bird is seen pulled from its place, and look at the tower until the bird has reached it.
+pulled=
+for _ in $(seq 60); do
+  timeout 20 /usr/bin/import -window root "$work/pulled.png" || fail "no screenshot"
+  near "$(pixel pulled.png "$bx" "$by")" "220 40 40" || { pulled=1; break; }
+  sleep 0.5
+done
+[[ -n $pulled ]] || fail "the bird at ($bx, $by) was not pulled from its place"
 timeout 10 xdotool mouseup 1
-sleep 8
-timeout 20 /usr/bin/import -window root "$work/after.png" || fail "no second screenshot"
 
 area="$((tr - tl))x$((tb - tt))+$tl+$tt"
-changed=$(compare -metric AE -fuzz 5% "$work/start.png[$area]" "$work/after.png[$area]" null: 2>&1 || true)
+changed=0
+for _ in $(seq 90); do
+  sleep 1
+  timeout 20 /usr/bin/import -window root "$work/after.png" || fail "no second screenshot"
+  changed=$(compare -metric AE -fuzz 5% "$work/start.png[$area]" "$work/after.png[$area]" null: 2>&1 || true)
+  ((${changed%.*} > 400)) && break
+done
 ((${changed%.*} > 400)) || fail "the tower's area ($area) changed in only $changed pixels"
 
 # The key goes to the focused window: make sure it is the game's.
