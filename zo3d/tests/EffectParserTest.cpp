@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,39 @@ TEST_F(EffectParser, Messages) {
     };
     for (const auto& c : CASES)
         EXPECT_EQ(parseError(c.text), c.message) << c.text;
+}
+
+// An error in included text names the included file and its own line; the
+// effect's lines after an include keep their own numbers.
+TEST_F(EffectParser, IncludedLinesNameTheirFile) {
+    const struct {
+        std::string text;
+        std::map<std::string, std::string> included;
+        std::string message;
+    } CASES[] = {
+        {"\n#include \"i.fxh\"\n", {{"i.fxh", "priority = 3;\n}"}},
+         "File {dir}/i.fxh: Line 2: Unexpected '}' encountered"},
+        {"#include \"sub/i.fxh\"", {{"sub/i.fxh", "\n\ntechnique ; {"}},
+         "File {dir}/sub/i.fxh: Line 3: Malformed or missing name ';' for 'technique'"},
+        {"priority = 3;\n#include \"i.fxh\"\n}", {{"i.fxh", "priority = 3;\npriority = 3;\n"}},
+         "Line 3: Unexpected '}' encountered"},
+        {"priority = 3; #include \"i.fxh\" dropped\n\n}", {{"i.fxh", "priority = 3;"}},
+         "Line 3: Unexpected '}' encountered"},
+        {"#include \"i.fxh\"\n", {{"i.fxh", "\n#include \"j.fxh\"\npriority = 3;\n#"}, {"j.fxh", "\n\n"}},
+         "File {dir}/i.fxh: Line 4: Unexpected EOF while parsing pre-prosessor directive"},
+        {"#include \"i.fxh\"\n\n}", {{"i.fxh", "priority = 3;\n#include \"j.fxh\""}, {"j.fxh", "\n\ntechnique T x {"}},
+         "File {dir}/j.fxh: Line 3: Expected '{' instead of: x"},
+        {"#include \"i.fxh\"\n\n}", {{"i.fxh", "priority = 3;\n#include \"j.fxh\"\n"}, {"j.fxh", "priority = 3;\n"}},
+         "Line 3: Unexpected '}' encountered"},
+    };
+    for (const auto& c : CASES) {
+        for (const auto& file : c.included)
+            m_folder.write(file.first, file.second);
+        std::string message = c.message;
+        if (message.compare(0, 10, "File {dir}") == 0)
+            message.replace(5, 5, m_folder.path());
+        EXPECT_EQ(parseError(c.text), message) << c.text;
+    }
 }
 
 TEST_F(EffectParser, CompactFormParsesLikeSpaced) {

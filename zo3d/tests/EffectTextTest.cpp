@@ -29,7 +29,8 @@ std::string expanded(const std::map<std::string, std::string>& files, const std:
     try {
         lang::Array<char> buffer;
         GL_EffectParser::loadFileContent(path.c_str(), buffer);
-        GL_EffectParser::parseIncludes(buffer, path.c_str());
+        lang::Array<GL_EffectParser::SourceRun> runs;
+        GL_EffectParser::parseIncludes(buffer, path.c_str(), runs);
         return text(buffer);
     } catch (const gr::GraphicsException& e) {
         return "GraphicsException: " + std::string(e.getMessage().format().c_str());

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lang::Array<int> lines;
     gr::GL_EffectParser::tokenize(text.c_str(), tokens, lines);
     try {
-        gr::GL_EffectParser::parse(target.effect.c_str(), tokens, lines, target.shader);
+        gr::GL_EffectParser::parse(target.effect.c_str(), tokens, lines, {}, target.shader);
     } catch (const lang::Exception&) {
     }
     target.shader->reset();

@@ -15,6 +15,13 @@ class GL_Shader;
  */
 class GL_EffectParser {
 public:
+    /** From line first of an expanded text on, its lines are those of the file at path from line on. */
+    struct SourceRun {
+        int first;
+        lang::String path;
+        int line;
+    };
+
     /**
      * Fills shader from the effect file at path and names it. A parse error, or
      * an effect without a technique or with a technique without a pass (as an
@@ -33,9 +40,11 @@ public:
 
     /**
      * Replaces each "#include" up to its line end by the named file, again
-     * and again from the top; a name can be included once per text.
+     * and again from the top; a name can be included once per text. runs
+     * tells the included lines apart, in order; lines before the first run
+     * are those of path.
      */
-    static void parseIncludes(lang::Array<char>& text, const lang::String& path);
+    static void parseIncludes(lang::Array<char>& text, const lang::String& path, lang::Array<SourceRun>& runs);
 
     /**
      * Finds the first "#include" of text, anywhere, and the quoted name
@@ -48,9 +57,12 @@ public:
     /** Appends the tokens of text and the line of each. */
     static void tokenize(const char* text, lang::Array<lang::String>& tokens, lang::Array<int>& lines);
 
-    /** Builds the techniques, passes and programs of the tokens into shader. */
+    /**
+     * Builds the techniques, passes and programs of the tokens into shader.
+     * An error on an included line names that file and its own line.
+     */
     static void parse(const lang::String& path, const lang::Array<lang::String>& tokens,
-                      const lang::Array<int>& lines, GL_Shader* shader);
+                      const lang::Array<int>& lines, const lang::Array<SourceRun>& runs, GL_Shader* shader);
 };
 
 } // namespace gr

@@ -6,6 +6,7 @@
 #include <io/PathName.h>
 #include <lang/UTFConverter.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace gr {
@@ -36,6 +37,42 @@ lang::String besideFile(const lang::String& path, const lang::String& name) {
     return io::PathName(io::PathName(path).parent().toString(), name).toString();
 }
 
+using SourceRun = GL_EffectParser::SourceRun;
+
+int lineBreaks(const char* begin, const char* end) {
+    return int(std::count(begin, end, '\n'));
+}
+
+// The file, top or included, and its own line that a line of expanded text comes from.
+SourceRun sourceOf(const lang::Array<SourceRun>& runs, const lang::String& top, int line) {
+    SourceRun source = {line, top, line};
+    for (const SourceRun& run : runs) {
+        if (run.first > line)
+            break;
+        source = {line, run.path, run.line + line - run.first};
+    }
+    return source;
+}
+
+// The runs once line "at" of the text gives way to an included file of the given
+// line breaks; what follows the directive on that line joins the file's last line.
+lang::Array<SourceRun> spliced(const lang::Array<SourceRun>& runs, const lang::String& top, int at,
+                               const lang::String& included, int breaks) {
+    const SourceRun resumed = sourceOf(runs, top, at);
+    lang::Array<SourceRun> out;
+    for (const SourceRun& run : runs) {
+        if (run.first < at)
+            out.add(run);
+    }
+    out.add({at, included, 1});
+    out.add({at + breaks + 1, resumed.path, resumed.line + 1});
+    for (const SourceRun& run : runs) {
+        if (run.first > at)
+            out.add({run.first + breaks, run.path, run.line});
+    }
+    return out;
+}
+
 // An empty or cut effect parses into nothing to draw with.
 bool drawsSomething(const GL_Shader& shader) {
     if (shader.techniques() == 0)
@@ -51,8 +88,8 @@ bool drawsSomething(const GL_Shader& shader) {
 class EffectParser {
 public:
     EffectParser(const lang::String& path, const lang::Array<lang::String>& tokens, const lang::Array<int>& lines,
-                 GL_Shader* shader)
-        : m_path(path), m_tokens(tokens), m_lines(lines), m_shader(shader), m_index(0), m_state(TOP),
+                 const lang::Array<SourceRun>& runs, GL_Shader* shader)
+        : m_path(path), m_tokens(tokens), m_lines(lines), m_runs(runs), m_shader(shader), m_index(0), m_state(TOP),
           m_vertexShader(0), m_pixelShader(0) {
         m_scopes.add(lang::Array<lang::String>());
     }
@@ -81,6 +118,7 @@ private:
     const lang::String& m_path;
     const lang::Array<lang::String>& m_tokens;
     const lang::Array<int>& m_lines;
+    const lang::Array<SourceRun>& m_runs;
     GL_Shader* m_shader;
     int m_index;
     State m_state;
@@ -97,7 +135,11 @@ private:
 
     template <class... Args>
     [[noreturn]] void fail(const char* pattern, const Args&... args) const {
-        lang::throwError(GraphicsException(lang::Format(pattern, double(m_lines[m_index]), args...)));
+        const SourceRun source = sourceOf(m_runs, m_path, m_lines[m_index]);
+        const lang::Format message(pattern, double(source.line), args...);
+        if (source.path == m_path)
+            lang::throwError(GraphicsException(message));
+        lang::throwError(GraphicsException(lang::Format("File {0}: {1}", source.path, message.format())));
     }
 
     void topLevel(const lang::String& current) {
@@ -267,12 +309,14 @@ private:
 
 void GL_EffectParser::readEffect(const lang::String& name, const lang::String& path, GL_Shader* shader) {
     lang::Array<char> text;
-    loadAndPreProcess(path, lang::Array<lang::String>(), text);
+    loadFileContent(path, text);
+    lang::Array<SourceRun> runs;
+    parseIncludes(text, path, runs);
     lang::Array<lang::String> tokens;
     lang::Array<int> lines;
     tokenize(text.begin(), tokens, lines);
     try {
-        parse(path, tokens, lines, shader);
+        parse(path, tokens, lines, runs, shader);
         if (!drawsSomething(*shader))
             lang::throwError(GraphicsException(lang::Format("No technique with a pass")));
     } catch (const lang::Exception& e) {
@@ -296,7 +340,8 @@ void GL_EffectParser::loadAndPreProcess(const lang::String& path, const lang::Ar
     }
     for (char c : content)
         out.add(c);
-    parseIncludes(out, path);
+    lang::Array<SourceRun> runs;
+    parseIncludes(out, path, runs);
 }
 
 void GL_EffectParser::loadFileContent(const lang::String& path, lang::Array<char>& out) {
@@ -312,7 +357,8 @@ void GL_EffectParser::loadFileContent(const lang::String& path, lang::Array<char
     }
 }
 
-void GL_EffectParser::parseIncludes(lang::Array<char>& text, const lang::String& path) {
+void GL_EffectParser::parseIncludes(lang::Array<char>& text, const lang::String& path, lang::Array<SourceRun>& runs) {
+    runs.clear();
     lang::Array<lang::String> seen;
     seen.add(io::PathName(path).filename());
     lang::String name;
@@ -324,8 +370,11 @@ void GL_EffectParser::parseIncludes(lang::Array<char>& text, const lang::String&
                 lang::Format("File {0} contains cyclic dependencies ({1}) which are not supported!", path, name)));
         }
         seen.add(name);
+        const lang::String includedPath = besideFile(path, name);
         lang::Array<char> included;
-        loadFileContent(besideFile(path, name), included);
+        loadFileContent(includedPath, included);
+        runs = spliced(runs, path, 1 + lineBreaks(text.begin(), text.begin() + begin), includedPath,
+                       lineBreaks(included.begin(), included.end() - 1));
         // Replace the directive up to its line end by the file's bytes, without their NUL.
         lang::Array<char> joined;
         joined.resize(text.size() - (lineEnd - begin) + included.size() - 1);
@@ -378,8 +427,8 @@ void GL_EffectParser::tokenize(const char* text, lang::Array<lang::String>& toke
 }
 
 void GL_EffectParser::parse(const lang::String& path, const lang::Array<lang::String>& tokens,
-                            const lang::Array<int>& lines, GL_Shader* shader) {
-    EffectParser(path, tokens, lines, shader).run();
+                            const lang::Array<int>& lines, const lang::Array<SourceRun>& runs, GL_Shader* shader) {
+    EffectParser(path, tokens, lines, runs, shader).run();
 }
 
 } // namespace gr
