@@ -1,7 +1,8 @@
 -- Level 2: stone and glass, a sign swinging on its hinge, a weight on a rope (within a high shot's reach)
 -- over a pig, and a log rolling away from that pig towards the tower. The rope's links hang end to end on
--- hinges; a gust sets the weight swinging at the start and the air slows its swing. The air slows the log too:
--- it comes to rest before the tower.
+-- hinges; gusts set the weight and the sign swinging at the start and the air slows their swings, the sign's
+-- while the introduction shows. The air slows the log too: it comes to rest before the tower. Nothing ties the
+-- sign to the tower: each breaks only where something hits it.
 filename = "Level2.lua"
 theme = "THEME_STONE"
 camera = {x = 0, bottom = 124}
@@ -32,8 +33,7 @@ world = {
 }
 joints = {
     {type = 3, name = "signHinge", end1 = "signPost", end2 = "sign", x1 = 0, y1 = 1, limit = true,
-     lowerLimit = -0.7, upperLimit = 0.7},
-    {type = 5, name = "signLink", end1 = "sign", end2 = "glassTop", destroyTimer = 1.5}
+     lowerLimit = -0.7, upperLimit = 0.7}
 }
 ropes = {
     {
@@ -49,11 +49,13 @@ chains = {
 }
 drags = {
     {object = "weight", factor = 0.7},
+    {object = "sign", factor = 0.3},
     {object = "log", factor = 1.5}
 }
 pushes = {
     {object = "log", fx = 30, fy = 0, time = 1.5, spin = 4}
 }
 gusts = {
-    {object = "weight", vx = 6, vy = 0}
+    {object = "weight", vx = 6, vy = 0},
+    {object = "sign", vx = 3, vy = 0}
 }

@@ -1,11 +1,13 @@
 // The sample game in-process on the null context (640 x 480 unless a case resizes it): the same shot
 // under different frame times gives the same game; steep pulls; the wheel's zoom toward the pointer and
-// by the same step at any window size; the level's frame in windows of any shape.
+// by the same step at any window size; the level's frame in windows of any shape; what shots break and
+// what Level 2 shows while its introduction reads.
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +18,9 @@ namespace {
 
 // The waiting bird on this view: the camera shows the level's 1280 x 1024 frame by the smaller scale.
 const GameAppWorld::Point BIRD = {75, 370};
+// The full-screen game on a 1280 x 1024 screen, which shows the frame at its own size, and its waiting bird.
+const GameAppWorld::Point FULL_SCREEN = {1280, 1024};
+const GameAppWorld::Point FULL_SCREEN_BIRD = {160, 790};
 
 /** Frame times of a fixed length. */
 std::function<float()> every(float dt) {
@@ -77,12 +82,9 @@ protected:
         play(0.5f, every(1.0f / 60.0f));
     }
 
-    /** A fresh game at rest on the level: each level before it is won by popping its pigs. */
-    void startLevel(int level) {
-        world.reset();
-        world.reset(new GameAppWorld(GameAppWorld::Existing{zotest::treePath(ZO_DATA_DIR "/..")}));
-        world->start();
-        play(0.5f, every(1.0f / 60.0f));
+    /** A fresh game at rest on the level in a window of the size: each level before it is won by popping its pigs. */
+    void startLevel(int level, GameAppWorld::Point window = {640, 480}) {
+        startIn(window.x, window.y);
         for (int won = 1; won < level; ++won)
             nextLevel();
         ASSERT_EQ("Level" + std::to_string(level) + ".lua", eval("loadedObjects.filename"));
@@ -312,5 +314,57 @@ TEST_F(SampleReplay, AHitWakesATowerWithoutBlowsWhereItRests) {
     }
 }
 
-} // namespace
+// Level 2's blocks break where something reaches them, and only there: a shot that cuts the rope and breaks
+// the sign and one onto the glass on the slab break what they hit and, with the level run on past the next
+// bird, nothing that no body touched since the launch (each begun contact counts as a touch).
+TEST_F(SampleReplay, Level2BreaksNothingThatNothingReached) {
+    const struct {
+        const char* shot;
+        GameAppWorld::Point pull;
+        const char* hit;
+    } cases[] = {
+        {"through the rope into the sign", {-80, 114}, "sign"},
+        {"onto the glass on the slab", {-100, 70}, "glassTop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        startLevel(2, FULL_SCREEN);
+        world->run("touched = {} "
+                   "local bird, block = birdCollision, blockCollision "
+                   "function birdCollision(a, b, ...) touched[a], touched[b] = true, true return bird(a, b, ...) end "
+                   "function blockCollision(a, b, ...) touched[a], touched[b] = true, true return block(a, b, ...) end");
+        world->drag(FULL_SCREEN_BIRD, {FULL_SCREEN_BIRD.x + c.pull.x, FULL_SCREEN_BIRD.y + c.pull.y}, 5);
+        ASSERT_EQ("fly", eval("game.state"));
+        for (float t = 0.0f; t < 15.0f && eval("game.state") != "aim"; t += 1.0f / 60.0f)
+            world->frame(1.0f / 60.0f);
+        ASSERT_EQ("aim", eval("game.state")) << "the next bird within 15 s";
+        play(2.0f, every(1.0f / 60.0f));
+        EXPECT_EQ("true", eval(std::string("deadBlocks.") + c.hit + " ~= nil"));
+        world->run("local names = {} "
+                   "for name in _G.pairs(deadBlocks) do if not touched[name] then names[#names + 1] = name end end "
+                   "_G.table.sort(names) evaluated = _G.table.concat(names, ' ')");
+        EXPECT_EQ("", std::string(world->app->getGameLua()->getString("evaluated").c_str())) << "broken untouched";
+    }
+}
 
+// Level 2's introduction says what the level shows while it reads: the sign swings on its hinge.
+TEST_F(SampleReplay, Level2SignSwingsWhileTheIntroductionSaysSo) {
+    startLevel(2, FULL_SCREEN);
+    EXPECT_NE(std::string::npos, eval("_G.table.concat(game.intro, ' ')").find("sign swings on its hinge"));
+    const struct {
+        float until;
+        float swing;
+    } spans[] = {{2.5f, 0.3f}, {5.0f, 0.15f}};
+    for (const auto& span : spans) {
+        float low = 10.0f, high = -10.0f;
+        while (std::stof(eval("game.levelTime")) < span.until) {
+            world->frame(1.0f / 60.0f);
+            const float angle = std::stof(eval("getAngle('sign')"));
+            low = std::min(low, angle);
+            high = std::max(high, angle);
+        }
+        EXPECT_LT(span.swing, high - low) << "the sign's swing (radians) until " << span.until << " s";
+    }
+}
+
+} // namespace
