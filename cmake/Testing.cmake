@@ -51,8 +51,9 @@ function(zo_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   # A test program's own sources do not ship: unoptimised they build several times
   # faster, while the library sources under test (some race tests build a few
-  # themselves) keep the tree's optimisation. A Release tree builds them as the
-  # game ships, since some faults show only when the caller is optimised too. Like
+  # themselves) keep the tree's optimisation. A Release tree optimises them too,
+  # since some faults show only when the caller is optimised, but at -O1: their
+  # long case bodies build in about half the time they take at -O3. Like
   # every path the tests are built with, the data folder is given relative to the
   # build tree (see zo_tree_paths), so that a clone in another folder finds the
   # objects in the compiler cache; it is defined only where it is named, and only
@@ -62,8 +63,12 @@ function(zo_add_test name)
   foreach(source ${ARG_SOURCES})
     get_filename_component(path ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
-    if(relative MATCHES "(^|/)tests/" AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
-      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -O0)
+    if(relative MATCHES "(^|/)tests/")
+      if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -O1)
+      else()
+        set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -O0)
+      endif()
     endif()
     zo_names_test_data(${path} named)
     if(named)
