@@ -150,10 +150,17 @@ frames)
   find_window
   xdotool windowfocus --sync "$wid"
   wait_for_line '^frame 10 frame$'
+  # Counted against the time that passed, not the time slept: on a loaded machine
+  # the sleep may end late.
+  start=$(date +%s%N)
   before=$(frames)
   sleep 2
   count=$(($(frames) - before))
-  ((count >= 90 && count <= 150)) || fail "$count frames in 2 s"
+  elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+  # Never faster than 60 a second (a frame's slack at either end), and not far slower.
+  most=$((elapsed_ms * 60 / 1000 + 2))
+  least=$((elapsed_ms * 60 * 6 / 10000))
+  ((count >= least && count <= most)) || fail "$count frames in $elapsed_ms ms (from $least to $most)"
   finish
   ;;
 renderer5)
