@@ -1,6 +1,8 @@
 // The host as a whole: the script index, its environment, callbacks and the state after construction.
 #include "support/GameLuaFixture.h"
 
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
 #include <pf/DeviceID.h>
 
@@ -321,6 +323,10 @@ public:
 };
 
 TEST(GameLuaHost, WithoutTheLinkOnlyTheWorldScaleChanges) {
+    // The host saves its settings at its end: into a folder of the test's own.
+    const TempFolder user;
+    io::AppDataInputStream::setRootPath(user.path().c_str());
+    io::AppDataOutputStream::setRootPath(user.path().c_str());
     RecordingOS os;
     PlainApp app(&os);
     NullContext context;
@@ -333,6 +339,8 @@ TEST(GameLuaHost, WithoutTheLinkOnlyTheWorldScaleChanges) {
     EXPECT_EQ(2.0f, host->worldScale());
     EXPECT_TRUE(os.calls.empty());
     host.reset();
+    io::AppDataInputStream::setRootPath("");
+    io::AppDataOutputStream::setRootPath("");
 }
 
 } // namespace
