@@ -198,9 +198,12 @@ TEST(GameLuaHost, IndexHas118FunctionsWithTheirSignatures) {
     ASSERT_EQ(118u, sizeof(INDEX) / sizeof(INDEX[0]));
     for (const Row& row : INDEX) {
         SCOPED_TRACE(row.name);
-        GameLuaFixture f;
-        f.run(BASE + "isFunction = type(" + row.name + ") == 'function'");
-        EXPECT_TRUE(f.host->getBoolean("isFunction"));
+        {
+            // Ended before the calls' own fixtures, which leave no per-user folder for its end's save.
+            GameLuaFixture f;
+            f.run(BASE + "isFunction = type(" + row.name + ") == 'function'");
+            EXPECT_TRUE(f.host->getBoolean("isFunction"));
+        }
         if (row.binding == RAW)
             continue;
         const std::string types = row.args;
