@@ -1,6 +1,8 @@
 // The host as a whole: the script index, its environment, callbacks and the state after construction.
 #include "support/GameLuaFixture.h"
 
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
 #include <pf/DeviceID.h>
 
@@ -196,9 +198,12 @@ TEST(GameLuaHost, IndexHas118FunctionsWithTheirSignatures) {
     ASSERT_EQ(118u, sizeof(INDEX) / sizeof(INDEX[0]));
     for (const Row& row : INDEX) {
         SCOPED_TRACE(row.name);
-        GameLuaFixture f;
-        f.run(BASE + "isFunction = type(" + row.name + ") == 'function'");
-        EXPECT_TRUE(f.host->getBoolean("isFunction"));
+        {
+            // Ended before the calls' own fixtures, which leave no per-user folder for its end's save.
+            GameLuaFixture f;
+            f.run(BASE + "isFunction = type(" + row.name + ") == 'function'");
+            EXPECT_TRUE(f.host->getBoolean("isFunction"));
+        }
         if (row.binding == RAW)
             continue;
         const std::string types = row.args;
@@ -321,6 +326,10 @@ public:
 };
 
 TEST(GameLuaHost, WithoutTheLinkOnlyTheWorldScaleChanges) {
+    // The host saves its settings at its end: into a folder of the test's own.
+    const TempFolder user;
+    io::AppDataInputStream::setRootPath(user.path().c_str());
+    io::AppDataOutputStream::setRootPath(user.path().c_str());
     RecordingOS os;
     PlainApp app(&os);
     NullContext context;
@@ -333,6 +342,8 @@ TEST(GameLuaHost, WithoutTheLinkOnlyTheWorldScaleChanges) {
     EXPECT_EQ(2.0f, host->worldScale());
     EXPECT_TRUE(os.calls.empty());
     host.reset();
+    io::AppDataInputStream::setRootPath("");
+    io::AppDataOutputStream::setRootPath("");
 }
 
 } // namespace

@@ -2,21 +2,21 @@
 // best-score file: each as the game's own loading and saving path meets it.
 #include "support/GameLuaFixture.h"
 #include "support/LockHolder.h"
+#include "support/WriteRightDropped.h"
 
 #include <io/AppDataOutputStream.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +112,7 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
 
 // A full disk, a folder in the way, a dangling link, a folder no file can be made in.
 TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt) {
+    std::unique_ptr<WriteRightDropped> readOnly;
     const struct {
         const char* name;
         std::function<std::string(GameLuaFixture&)> spoil; // returns the line
@@ -128,9 +129,11 @@ TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt)
              symlink("gone/settings.lua", f.user.path("settings.lua").c_str());
              return "Failed to save " + f.user.path("settings.lua") + ": No such file or directory";
          }},
-        {"read-only folder", [](GameLuaFixture&) {
-             io::AppDataOutputStream::setRootPath("/sys");
-             return std::string("Failed to open /sys/settings.lua for writing: Permission denied");
+        {"read-only folder", [&readOnly](GameLuaFixture& f) {
+             mkdir(f.user.path("read-only").c_str(), 0555);
+             io::AppDataOutputStream::setRootPath(f.user.path("read-only").c_str());
+             readOnly.reset(new WriteRightDropped);
+             return "Failed to open " + f.user.path("read-only/settings.lua") + " for writing: Permission denied";
          }},
     };
     for (const auto& c : cases) {
@@ -139,6 +142,7 @@ TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt)
         f.run("settings = {}");
         const std::string line = c.spoil(f);
         const GameLuaFixture::Reported r = f.report([&] { f.host.reset(); });
+        readOnly.reset();
         io::AppDataOutputStream::setRootPath(f.user.path().c_str());
         EXPECT_EQ(std::vector<std::string>{line + "\n"}, r.lines);
         EXPECT_EQ("", r.out);
@@ -179,6 +183,7 @@ TEST(GameLuaHostileSaves, AScoreAHeldLockKeptBackLandsAtTheEndOrIsSaid) {
 // What stands where the lock file goes, or a folder no file can be made in: the save fails at
 // once with one line naming the score file and the reason; a link's target is never made.
 TEST(GameLuaHostileSaves, ALockFileThatCannotServeFailsTheSaveWithItsReason) {
+    std::unique_ptr<WriteRightDropped> readOnly;
     const struct {
         const char* name;
         std::function<std::string(GameLuaFixture&)> spoil; // returns the folder saved to
@@ -205,9 +210,11 @@ TEST(GameLuaHostileSaves, ALockFileThatCannotServeFailsTheSaveWithItsReason) {
              return f.user.path();
          },
          "highscores.lua.lock is a link"},
-        {"read-only folder", [](GameLuaFixture&) {
-             io::AppDataOutputStream::setRootPath("/sys");
-             return std::string("/sys");
+        {"read-only folder", [&readOnly](GameLuaFixture& f) {
+             mkdir(f.user.path("read-only").c_str(), 0555);
+             io::AppDataOutputStream::setRootPath(f.user.path("read-only").c_str());
+             readOnly.reset(new WriteRightDropped);
+             return f.user.path("read-only");
          },
          "Permission denied"},
     };
@@ -219,6 +226,7 @@ TEST(GameLuaHostileSaves, ALockFileThatCannotServeFailsTheSaveWithItsReason) {
         std::string message;
         const GameLuaFixture::Reported r =
             f.report([&] { message = f.error("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)"); });
+        readOnly.reset();
         io::AppDataOutputStream::setRootPath(f.user.path().c_str());
         EXPECT_EQ("Failed to save " + folder + "/highscores.lua: " + c.reason, message);
         EXPECT_EQ(std::vector<std::string>{message + "\n"}, r.lines);
@@ -231,18 +239,11 @@ TEST(GameLuaHostileSaves, ALockFileThatCannotServeFailsTheSaveWithItsReason) {
 TEST(GameLuaHostileSaves, AReadOnlyLockFileLetsTheScoreBeSaved) {
     GameLuaFixture f;
     ASSERT_EQ(0, chmod(f.user.write("highscores.lua.lock", "").c_str(), 0444));
-    const std::string message = GameLuaFixture::inChild([&] {
+    {
         // Root writes any file: without that right it is refused as anyone else is.
-        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct rights[2] = {};
-        if (syscall(SYS_capget, &header, rights) != 0)
-            return std::string("no capabilities");
-        rights[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        if (syscall(SYS_capset, &header, rights) != 0)
-            return std::string("the right to write any file stays");
-        return f.error("highscores.Level1 = 4200 saveLuaFile('highscores.lua', 'highscores', true)");
-    });
-    EXPECT_EQ("", message);
+        const WriteRightDropped dropped;
+        EXPECT_EQ("", f.error("highscores.Level1 = 4200 saveLuaFile('highscores.lua', 'highscores', true)"));
+    }
     f.host->setTable("t", f.host->loadPersistentFile("highscores.lua"));
     EXPECT_EQ("4200", f.eval("t.Level1"));
 }

@@ -3,6 +3,7 @@
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
 #include "support/LockHolder.h"
+#include "support/WriteRightDropped.h"
 
 #include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
@@ -104,8 +105,12 @@ TEST_F(SampleFaults, ABestScoreThatCannotBeSavedIsToldOnceAndPlayGoesOn) {
 TEST_F(SampleFaults, AReadOnlySaveFolderIsToldByTheScoreFile) {
     world->start();
     ASSERT_TRUE(playUntil("aim", 1));
-    io::AppDataOutputStream::setRootPath("/sys");
-    win();
+    ASSERT_EQ(0, mkdir(world->user.path("read-only").c_str(), 0555));
+    io::AppDataOutputStream::setRootPath(world->user.path("read-only").c_str());
+    {
+        const WriteRightDropped readOnly;
+        win();
+    }
     io::AppDataOutputStream::setRootPath(world->user.path().c_str());
     EXPECT_EQ("highscores.lua: Permission denied", eval("game.saveFailedNow"));
 }

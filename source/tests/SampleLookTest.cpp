@@ -77,9 +77,10 @@ private:
 /**
  * How far into its wave file, in seconds, OpenAL Soft's wave writer has come: it writes as it
  * mixes, so a sound started now is heard at this point or later (however late the frames or the
- * mixer run on a loaded machine), and one stopped now is not heard much after it.
+ * mixer run on a loaded machine), and one stopped now is not heard much after it. -1 while the
+ * file has no header: the writer holds it in its stdio buffer until some kilobytes of mix follow.
  */
-double written(const std::string& wave) {
+double writtenSoFar(const std::string& wave) {
     // The header only: the file grows by the second, and a test that reads it every frame would
     // slow its own frames the longer it runs.
     std::ifstream file(wave, std::ios::binary);
@@ -89,13 +90,19 @@ double written(const std::string& wave) {
     const size_t data = bytes.find("data", 12);
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(wave, error);
-    if (bytes.size() < 32 || data == std::string::npos || error || data + 8 > size) {
-        ADD_FAILURE() << wave << " has no wave header yet";
-        return 0;
-    }
+    if (bytes.size() < 32 || data == std::string::npos || error || data + 8 > size)
+        return -1;
     const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
     const double bytesPerSecond = byte(28) | byte(29) << 8 | byte(30) << 16 | byte(31) << 24;
     return double(size - data - 8) / bytesPerSecond;
+}
+
+/** writtenSoFar of a file whose header a test has waited for. */
+double written(const std::string& wave) {
+    const double at = writtenSoFar(wave);
+    if (at < 0)
+        ADD_FAILURE() << wave << " has no wave header";
+    return std::max(0.0, at);
 }
 
 template <class B> class SampleLook : public B::Fixture {
@@ -182,18 +189,42 @@ protected:
     }
 
     /**
+     * The wave file ZO_WAVE_CAPTURE names, once the writer has put out its header: frames run in
+     * real time until it has, for at most ten seconds of them.
+     */
+    void waveCapture(std::string& wave) {
+        const char* name = std::getenv("ZO_WAVE_CAPTURE");
+        ASSERT_NE(nullptr, name) << "ZO_WAVE_CAPTURE names no wave capture";
+        wave = name;
+        const int limit = 600;
+        for (int i = 0; i < limit && writtenSoFar(wave) < 0; ++i)
+            realTime(1);
+        ASSERT_LE(0, writtenSoFar(wave)) << wave << " has no wave header after " << limit << " frames in real time";
+    }
+
+    /**
      * Runs frames in real time until the clips are mixed to their end and the wave writer has come
      * past them (the mixed buffers still queued for OpenAL, six of 1/40 s, its own mix and the file's
-     * buffering lie well within half a second of the file): how far the writer has come then.
+     * buffering lie well within half a second of the file): how far the writer has come then. Each
+     * wait is bounded by ten seconds of frames (the longest clip lasts a few).
      */
     double heardTo(const std::string& wave, std::initializer_list<const char*> clips) {
-        for (const char* clip : clips)
-            while (value("res.isAudioPlaying('" + std::string(clip) + "')") == "true")
+        const int limit = 600;
+        for (const char* clip : clips) {
+            const auto playing = [&] { return value("res.isAudioPlaying('" + std::string(clip) + "')") == "true"; };
+            for (int i = 0; i < limit && playing(); ++i)
                 realTime(1);
+            if (playing())
+                ADD_FAILURE() << clip << " still plays after " << limit << " frames in real time";
+        }
         const double end = written(wave) + 0.5;
-        while (written(wave) < end)
+        for (int i = 0; i < limit && written(wave) < end; ++i)
             realTime(1);
-        return written(wave);
+        const double at = written(wave);
+        if (at < end)
+            ADD_FAILURE() << "the wave writer came to " << at << " s, not " << end << " s, in " << limit
+                          << " frames in real time";
+        return at;
     }
 
     /** The HUD as it stands after the level's first seconds: title, level, last score, birds. */
@@ -412,8 +443,8 @@ double loudest(const std::string& wave, double from, double seconds) {
 // below the launch. Frames run in real time, so that sounds play as long as they do in the game;
 // the events are placed in the file by how far the writer had come, not by the clock.
 TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
-    const char* wave = std::getenv("ZO_WAVE_CAPTURE");
-    ASSERT_NE(nullptr, wave) << "ZO_WAVE_CAPTURE names no wave capture";
+    std::string wave;
+    ASSERT_NO_FATAL_FAILURE(this->waveCapture(wave));
     this->nextLevel();
     this->lua("res.stopAudio('level_won')");
     const double level = written(wave);
@@ -445,8 +476,8 @@ TYPED_TEST(SampleLook, RollingHeardBesideTheLaunch) {
 // for from where the writer was before the frame that started it to where it has been written
 // whole, however slowly the frames run.
 TYPED_TEST(SampleLook, JinglesAsLoudAsABreak) {
-    const char* wave = std::getenv("ZO_WAVE_CAPTURE");
-    ASSERT_NE(nullptr, wave) << "ZO_WAVE_CAPTURE names no wave capture";
+    std::string wave;
+    ASSERT_NO_FATAL_FAILURE(this->waveCapture(wave));
     const auto is = [this](const char* state) { return [this, state] { return this->value("game.state") == state; }; };
     // Wood and glass of the tower break at once, the first sound.
     this->lua("for _, name in _G.ipairs({'top', 'glass1'}) do deadBlocks[name] = objects.world[name] end");

@@ -59,6 +59,13 @@ escape | close)
   fi
   wait_for_box 'Error!'
   ! ended "$pid" || fail "the game ended without the alert"
+  # The box draws its text itself, unread by X tools: the game says the same failure on standard error.
+  case $spoil in
+  gone) said="Failed to open $folder/settings.lua for writing: No such file or directory" ;;
+  fifo) said="Failed to open $folder/settings.lua for writing: No such device or address" ;;
+  full) said="Failed to write 16 bytes to $folder/settings.lua: No space left on device" ;;
+  esac
+  expect_eq "$(grep -F settings.lua "$work/err" || true)" "$said" "the failed save the alert tells"
   ;;
 *)
   fail "unknown way to end the game"

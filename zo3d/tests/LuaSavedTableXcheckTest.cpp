@@ -3,6 +3,7 @@
 // by reading lua5.1's dump back natively). A precompiled chunk is refused by read.
 #include "LuaTestSupport.h"
 #include "SavedTableCases.h"
+#include "../../zo-core/tests/TempFolder.h"
 #include "TreePath.h"
 
 #include <lua/LuaException.h>
@@ -22,8 +23,6 @@ using lua::LuaState;
 using lua::LuaTable;
 
 namespace {
-
-const std::filesystem::path FOLDER = "savedtable_xcheck";
 
 /** Runs command; its standard output, and its exit status in *status. */
 std::string run(const std::string& command, int* status) {
@@ -56,7 +55,9 @@ std::string readFile(const std::filesystem::path& path) {
 
 class LuaSavedTableXcheck : public testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directories(FOLDER); }
+    TempFolder m_temp;
+    /** Where the texts are written. */
+    const std::filesystem::path m_folder{m_temp.path()};
 };
 
 TEST_F(LuaSavedTableXcheck, DebiansLuaLoadsEverySavedText) {
@@ -64,7 +65,7 @@ TEST_F(LuaSavedTableXcheck, DebiansLuaLoadsEverySavedText) {
     for (const SavedTableCase& c : savedTableCases()) {
         LuaState state;
         LuaTable original = buildCase(state, c);
-        std::filesystem::path file = FOLDER / (std::string(c.name) + ".lua");
+        std::filesystem::path file = m_folder / (std::string(c.name) + ".lua");
         writeFile(file, savedText(original));
 
         int status = 0;
@@ -83,8 +84,8 @@ TEST_F(LuaSavedTableXcheck, DebiansLuaLoadsEverySavedText) {
 }
 
 TEST_F(LuaSavedTableXcheck, ReadRefusesWhatLuac51Compiled) {
-    std::filesystem::path source = FOLDER / "compiled_source.lua";
-    std::filesystem::path compiled = FOLDER / "compiled.luac";
+    std::filesystem::path source = m_folder / "compiled_source.lua";
+    std::filesystem::path compiled = m_folder / "compiled.luac";
     writeFile(source, "x = 1\n");
     int status = 0;
     std::string output = run("luac5.1 -o " + shellQuoted(compiled) + " " + shellQuoted(source), &status);

@@ -5,6 +5,7 @@
 // call stack in place of a position, and raises a text for any value.
 #include "ImageTestUtil.h"
 #include "LuaTestSupport.h"
+#include "../../zo-core/tests/TempFolder.h"
 
 #include <lang/Array.h>
 #include <lang/Exception.h>
@@ -104,10 +105,11 @@ int throwNative(lua_State*) {
 
 TEST(LuaXpcallXcheck, HandlerArgumentsAndResultsAsInDebiansLua) {
     const std::string text = script();
-    imgtest::saveFile("xpcall_xcheck.lua", imgtest::Bytes(text.begin(), text.end()));
+    const TempFolder folder;
+    const std::string file = folder.write("xpcall_xcheck.lua", text);
     // Loaded under the chunk name our test runs it as, so that positions read alike.
     const lang::Array<lang::String> theirs = records(imgtest::commandOutput(
-        "lua5.1 -e \"assert(loadstring(io.open('xpcall_xcheck.lua'):read('*a'), 'test'))() io.write(out)\""));
+        "lua5.1 -e \"assert(loadstring(io.open('" + file + "'):read('*a'), 'test'))() io.write(out)\""));
 
     lua::LuaState state;
     state.pushCFunction(throwNative);

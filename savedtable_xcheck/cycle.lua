@@ -1,6 +1,0 @@
-self = nil
-a = {
-    up = nil,
-    back = nil,
-
-}
