@@ -11,23 +11,11 @@ set -euo pipefail
 case_name=$1 game=$2
 how=${case_name%%-*} spoil=${case_name#*-}
 
-source "$(dirname "$0")/../../zo3d/tests/ext/x_probe.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -z $pid ]] || { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home
+source "$(dirname "$0")/game_run.sh"
 unset XDG_DATA_HOME
-mkdir -p "$HOME"
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
 
-# Leaks at exit come with stacks cut short in the system's GL and SDL threads; the unit tests check ours.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$game" >"$work/out" 2>"$work/err" &
-pid=$!
+start_game "$game"
 # The window is shown once the game has started up.
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Plumora Kez Zoziv$' | head -n 1) ||
   fail "no window named Plumora Kez Zoziv"
