@@ -604,6 +604,8 @@ private:
     lang::String toldUnreadable(const lang::String& name, const lang::String& aside, const lang::String& why);
     /** Says on stderr that name could not be read nor kept aside, and why; returns the same for the player. */
     lang::String toldNotKept(const lang::String& name, const lang::String& why, const lang::String& failure);
+    /** What the player lost when the settings could not be saved at the end, and the reason. */
+    lang::String unsavedSettings(const lang::String& reason) const;
     /** Raises the scores' numbers to those of the saved file where it holds higher ones. */
     void keepBestScores(const lang::String& fileName, const lang::String& tableName);
 

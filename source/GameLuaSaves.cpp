@@ -274,6 +274,15 @@ lang::String GameLua::toldNotKept(const lang::String& name, const lang::String& 
         .format();
 }
 
+lang::String GameLua::unsavedSettings(const lang::String& reason) const {
+    // The settings hold the last score, which the next start shows.
+    if (isTable("settings") && getTable("settings").isNumber("lastScore"))
+        return lang::Format("The settings and the last score ({0}) could not be saved: {1}",
+                            getTable("settings").getNumber("lastScore"), reason)
+            .format();
+    return "The settings could not be saved: " + reason;
+}
+
 void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
     // Another game may have saved since this one read the file: a score on disk is never lowered.
     // A file that is refused was said at start, and the save that follows fails with a reason.

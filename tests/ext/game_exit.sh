@@ -3,7 +3,7 @@
 # can no longer be saved. CASE is HOW-SPOIL: HOW is term or int (one SIGTERM or
 # SIGINT: the game ends by itself, the failure is one line on standard error and
 # no alert waits for a click), escape or close (the player quits by Escape or by
-# the window manager's Alt+F4: the alert shows);
+# the window manager's Alt+F4: the alert saying the settings were not saved shows);
 # SPOIL is gone (the save folder deleted), fifo (settings.lua a named pipe) or
 # full (settings.lua on a full disk).
 # usage: game_exit.sh CASE GAME
@@ -45,7 +45,7 @@ escape | close)
     xdotool windowactivate --sync "$wid"
     xdotool key alt+F4
   fi
-  wait_for_box 'Error!'
+  wait_for_box 'Settings not saved'
   ! ended "$pid" || fail "the game ended without the alert"
   ;;
 *)
