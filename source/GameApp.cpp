@@ -45,6 +45,7 @@ void configure(App::Configuration& config, OSInterface&) {
     // The per-user folders: saved tables live there, so the names stay as shipped.
     config.publisher = "Zarmo";
     config.product = "Plumora Kez Zoziv Version";
+    config.longestSavedName = GameLua::longestSavedName();
     // The window's title.
     config.name = "Plumora Kez Zoziv";
 }

@@ -104,7 +104,7 @@ GameLua::~GameLua() {
         if (m_savesSettings)
             saveLuaFile("settings.lua", "settings", true);
     } catch (const lang::Exception& e) {
-        pf::AlertBox().show("Error!", e.getMessage().format(), 0, nullptr);
+        pf::AlertBox().show("Settings not saved", unsavedSettings(e.getMessage().format()), 0, nullptr);
     }
     m_vozuv.destroy();
     m_characters.destroy();

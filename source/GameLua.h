@@ -241,6 +241,8 @@ public:
     lua::LuaTable loadPersistentFile(const lang::String& name);
     /** Why nothing is saved to the per-user folder (the shell said so at start); empty when saving works. */
     lang::String savingOff() const;
+    /** The longest name of a file the game makes in the per-user folder: lock files and kept copies included. */
+    static lang::String longestSavedName();
 
     b2World* world() const { return m_world; }
     float worldScale() const { return m_worldScale; }
@@ -600,6 +602,10 @@ private:
     lang::String moveUnreadable(const lang::String& name, const lang::String& why);
     /** Says on stderr that name was kept aside, and why; returns the same for the player. */
     lang::String toldUnreadable(const lang::String& name, const lang::String& aside, const lang::String& why);
+    /** Says on stderr that name could not be read nor kept aside, and why; returns the same for the player. */
+    lang::String toldNotKept(const lang::String& name, const lang::String& why, const lang::String& failure);
+    /** What the player lost when the settings could not be saved at the end, and the reason. */
+    lang::String unsavedSettings(const lang::String& reason) const;
     /** Raises the scores' numbers to those of the saved file where it holds higher ones. */
     void keepBestScores(const lang::String& fileName, const lang::String& tableName);
 

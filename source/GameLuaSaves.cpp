@@ -31,8 +31,11 @@ const int MAX_SAVED_BYTES = 1 << 20;
 // Encrypted, a text grows by 1 to 16 bytes of padding.
 const int MAX_SAVED_TEXT = MAX_SAVED_BYTES - 16;
 
+const char* const SETTINGS_FILE = "settings.lua";
 // Locked around reading, merging and replacing, by every game over the folder.
 const char* const BEST_SCORES_FILE = "highscores.lua";
+// Copies of damaged files are numbered on; the folder is checked up front for this many.
+const int KEPT_COPIES_CHECKED = 99;
 // Past 2^24 float numbers skip whole numbers; a level scores a few ten thousands.
 const int MAX_BEST_SCORE = 1 << 24;
 
@@ -67,6 +70,11 @@ bool wholeScores(const lua::LuaTable& scores) {
             return false;
     }
     return true;
+}
+
+/** The name of the n-th copy kept of a damaged file: the first has no number. */
+lang::String keptName(const lang::String& name, int n) {
+    return n == 1 ? name + ".unreadable" : lang::Format("{0}.unreadable.{1}", name, n).format();
 }
 
 /** Why a table read whole is refused all the same; "" when it is kept. */
@@ -150,6 +158,20 @@ void GameLua::writeSaved(const lang::String& fileName, const lang::String& table
     out.close();
 }
 
+lang::String GameLua::longestSavedName() {
+    // A save's temporary file is named by appending to a path that passed these, never through the
+    // path class: only the system's limits (255 bytes a name, 4096 a path) bound it, far above.
+    const lang::String names[] = {keptName(SETTINGS_FILE, KEPT_COPIES_CHECKED),
+                                  keptName(BEST_SCORES_FILE, KEPT_COPIES_CHECKED),
+                                  io::AppDataLock::lockName(BEST_SCORES_FILE)};
+    lang::String longest;
+    for (const lang::String& name : names) {
+        if (name.length() > longest.length())
+            longest = name;
+    }
+    return longest;
+}
+
 lang::String GameLua::savingOff() const {
     framework::OSInterface* os = m_app->os();
     return os ? os->savingOff() : lang::String();
@@ -162,7 +184,8 @@ lua::LuaTable GameLua::loadPersistentFile(const lang::String& name) {
 }
 
 lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable& result, bool sayRefused) {
-    if (!io::AppDataInputStream::exists(name))
+    // A folder the game cannot use is not read either: it may be one whose paths pass the limits.
+    if (savingOff().length() > 0 || !io::AppDataInputStream::exists(name))
         return lang::String();
     std::unique_ptr<io::AppDataInputStream> in;
     try {
@@ -197,36 +220,42 @@ lang::String GameLua::keepUnreadable(const lang::String& name, const io::ByteArr
                                      const lang::String& why) {
     // Kept for the player: the next save would otherwise overwrite it. The same bytes found
     // again at a later start are kept once.
-    lang::String copy = name + ".unreadable";
-    for (int n = 2; io::AppDataInputStream::exists(copy); ++n) {
-        try {
-            io::AppDataInputStream in(copy);
-            // One byte more tells a longer copy, however large it is or grows.
-            io::ByteArrayInputStream kept(in, saved.available() + 1);
-            if (kept.available() == saved.available() &&
-                std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
-                return lang::String();
-        } catch (const lang::Exception&) {
+    try {
+        lang::String copy = keptName(name, 1);
+        for (int n = 2; io::AppDataInputStream::exists(copy); ++n) {
+            try {
+                io::AppDataInputStream in(copy);
+                // One byte more tells a longer copy, however large it is or grows.
+                io::ByteArrayInputStream kept(in, saved.available() + 1);
+                if (kept.available() == saved.available() &&
+                    std::memcmp(kept.data(), saved.data(), static_cast<size_t>(saved.available())) == 0)
+                    return lang::String();
+            } catch (const lang::Exception&) {
+            }
+            copy = keptName(name, n);
         }
-        copy = lang::Format("{0}.unreadable.{1}", name, n).format();
+        io::AppDataOutputStream out(copy);
+        out.write(saved.data(), saved.available());
+        out.close();
+        return toldUnreadable(name, copy, why);
+    } catch (const lang::Exception& e) {
+        return toldNotKept(name, why, e.getMessage().format());
     }
-    io::AppDataOutputStream out(copy);
-    out.write(saved.data(), saved.available());
-    out.close();
-    return toldUnreadable(name, copy, why);
 }
 
 lang::String GameLua::moveUnreadable(const lang::String& name, const lang::String& why) {
     // Too large to copy, or even to read: the file itself goes aside.
-    lang::String aside = name + ".unreadable";
-    for (int n = 2; !io::AppDataOutputStream::rename(name, aside); ++n) {
-        if (!io::AppDataInputStream::exists(aside)) {
-            lang::Debug::warning("Saved table %s not read (%s) and not moved aside\n", name.c_str(), why.c_str());
-            return lang::String();
+    try {
+        lang::String aside = keptName(name, 1);
+        for (int n = 2; !io::AppDataOutputStream::rename(name, aside); ++n) {
+            if (!io::AppDataInputStream::exists(aside))
+                return toldNotKept(name, why, "it could not be moved aside");
+            aside = keptName(name, n);
         }
-        aside = lang::Format("{0}.unreadable.{1}", name, n).format();
+        return toldUnreadable(name, aside, why);
+    } catch (const lang::Exception& e) {
+        return toldNotKept(name, why, e.getMessage().format());
     }
-    return toldUnreadable(name, aside, why);
 }
 
 lang::String GameLua::toldUnreadable(const lang::String& name, const lang::String& aside, const lang::String& why) {
@@ -234,6 +263,24 @@ lang::String GameLua::toldUnreadable(const lang::String& name, const lang::Strin
     return lang::Format("{0} could not be read ({1}); it is kept as {2} in {3}.", name, why, aside,
                         io::AppDataOutputStream::rootPath())
         .format();
+}
+
+lang::String GameLua::toldNotKept(const lang::String& name, const lang::String& why, const lang::String& failure) {
+    // A copy that cannot be made (its name past the path limits, say) must not stop the start:
+    // the damaged file stays where it is until the next save replaces it.
+    lang::Debug::warning("Unreadable saved table %s not kept (%s): %s\n", name.c_str(), why.c_str(), failure.c_str());
+    return lang::Format("{0} could not be read ({1}) nor kept aside ({2}); the next save replaces it.", name, why,
+                        failure)
+        .format();
+}
+
+lang::String GameLua::unsavedSettings(const lang::String& reason) const {
+    // The settings hold the last score, which the next start shows.
+    if (isTable("settings") && getTable("settings").isNumber("lastScore"))
+        return lang::Format("The settings and the last score ({0}) could not be saved: {1}",
+                            getTable("settings").getNumber("lastScore"), reason)
+            .format();
+    return "The settings could not be saved: " + reason;
 }
 
 void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {

@@ -441,15 +441,16 @@ local function enterWon()
             game.stars = game.stars + 1
         end
     end
+    -- Only a new best is saved: a score that does not beat the stored one loses nothing.
     if type(highscores[key]) ~= "number" or highscores[key] < score then
         highscores[key] = score
-    end
-    -- A score that cannot be saved does not end the game: the player is told once.
-    local saved, failure = _G.pcall(saveLuaFile, "highscores.lua", "highscores", true)
-    if not saved and not game.saveFailureTold then
-        game.saveFailureTold = true
-        -- The file's name and the system's reason, without the folder.
-        game.saveFailedNow = _G.tostring(failure):match("([^/]*)$")
+        -- A score that cannot be saved does not end the game: the player is told once.
+        local saved, failure = _G.pcall(saveLuaFile, "highscores.lua", "highscores", true)
+        if not saved and not game.saveFailureTold then
+            game.saveFailureTold = true
+            -- The file's name and the system's reason, without the folder.
+            game.saveFailedNow = _G.tostring(failure):match("([^/]*)$")
+        end
     end
     playSound("level_won", 1, JINGLE_TRACK)
     setGameOn(false)

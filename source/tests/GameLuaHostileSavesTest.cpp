@@ -110,43 +110,51 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
     }
 }
 
-// A full disk, a folder in the way, a dangling link, a folder no file can be made in.
+// A full disk, a folder in the way, a dangling link, a folder no file can be made in. The alert says
+// what was lost: the settings, and the last score they hold when they hold one.
 TEST(GameLuaHostileSaves, EachFailedSaveIsOneLineWithItsReasonAndTheAlertSaysIt) {
     std::unique_ptr<WriteRightDropped> readOnly;
+    const std::string lost = "The settings and the last score (1234) could not be saved: ";
     const struct {
         const char* name;
+        const char* settings;
         std::function<std::string(GameLuaFixture&)> spoil; // returns the line
+        std::string alert;                                  // before the line
     } cases[] = {
-        {"full disk", [](GameLuaFixture& f) {
+        {"full disk", "settings = {lastScore = 1234}", [](GameLuaFixture& f) {
              symlink("/dev/full", f.user.path("settings.lua").c_str());
-             return "Failed to write 16 bytes to " + f.user.path("settings.lua") + ": No space left on device";
-         }},
-        {"folder in the way", [](GameLuaFixture& f) {
+             return "Failed to write 32 bytes to " + f.user.path("settings.lua") + ": No space left on device";
+         }, lost},
+        {"folder in the way", "settings = {lastScore = 1234}", [](GameLuaFixture& f) {
              std::filesystem::create_directory(f.user.path("settings.lua"));
              return "Failed to open " + f.user.path("settings.lua") + " for writing: Is a directory";
-         }},
-        {"dangling link", [](GameLuaFixture& f) {
+         }, lost},
+        {"dangling link", "settings = {lastScore = 1234}", [](GameLuaFixture& f) {
              symlink("gone/settings.lua", f.user.path("settings.lua").c_str());
              return "Failed to save " + f.user.path("settings.lua") + ": No such file or directory";
-         }},
-        {"read-only folder", [&readOnly](GameLuaFixture& f) {
+         }, lost},
+        {"read-only folder", "settings = {lastScore = 1234}", [&readOnly](GameLuaFixture& f) {
              mkdir(f.user.path("read-only").c_str(), 0555);
              io::AppDataOutputStream::setRootPath(f.user.path("read-only").c_str());
              readOnly.reset(new WriteRightDropped);
              return "Failed to open " + f.user.path("read-only/settings.lua") + " for writing: Permission denied";
-         }},
+         }, lost},
+        {"no score", "settings = {}", [](GameLuaFixture& f) {
+             std::filesystem::create_directory(f.user.path("settings.lua"));
+             return "Failed to open " + f.user.path("settings.lua") + " for writing: Is a directory";
+         }, "The settings could not be saved: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameLuaFixture f;
-        f.run("settings = {}");
+        f.run(c.settings);
         const std::string line = c.spoil(f);
         const GameLuaFixture::Reported r = f.report([&] { f.host.reset(); });
         readOnly.reset();
         io::AppDataOutputStream::setRootPath(f.user.path().c_str());
         EXPECT_EQ(std::vector<std::string>{line + "\n"}, r.lines);
         EXPECT_EQ("", r.out);
-        EXPECT_EQ(std::vector<std::string>{"Error!|" + line}, f.alerts);
+        EXPECT_EQ(std::vector<std::string>{"Settings not saved|" + c.alert + line}, f.alerts);
     }
 }
 

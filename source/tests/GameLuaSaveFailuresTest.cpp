@@ -39,7 +39,9 @@ TEST(GameLuaSaveFailures, AFailedSaveAtTheEndIsShownInABox) {
     io::AppDataOutputStream::setRootPath(f.user.path("missing").c_str());
     f.host.reset();
     ASSERT_EQ(1u, f.alerts.size());
-    EXPECT_EQ(0u, f.alerts[0].find("Error!|Failed to open " + f.user.path("missing"))) << f.alerts[0];
+    EXPECT_EQ(0u, f.alerts[0].find("Settings not saved|The settings could not be saved: Failed to open " +
+                                   f.user.path("missing")))
+        << f.alerts[0];
 }
 
 // The shell told the player at start that the per-user folder cannot be made: no save fails afterwards.

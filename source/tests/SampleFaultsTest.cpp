@@ -16,6 +16,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +114,33 @@ TEST_F(SampleFaults, AReadOnlySaveFolderIsToldByTheScoreFile) {
     }
     io::AppDataOutputStream::setRootPath(world->user.path().c_str());
     EXPECT_EQ("highscores.lua: Permission denied", eval("game.saveFailedNow"));
+}
+
+// The disk full at a win: a new best lost is said, a win under the stored best loses nothing and says nothing.
+TEST_F(SampleFaults, AFullDiskAtAWinSpeaksOnlyOfANewBestLost) {
+    const struct {
+        const char* name;
+        const char* saved;  // the best scores on disk at the start
+        const char* stored; // Level 1's among them
+        const char* told;   // game.saveFailedNow after the win
+    } cases[] = {
+        {"no new best", "Level1 = 900000", "900000", "false"},
+        {"a new best", "Level2 = 900000", "nil", "highscores.lua: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        world->user.write("highscores.lua",
+                          GameLuaFixture::encrypted(c.saved, GameLuaFixture::SAVE_KEY));
+        world->start();
+        ASSERT_TRUE(playUntil("aim", 1));
+        ASSERT_EQ(c.stored, eval("highscores.Level1"));
+        std::filesystem::remove(world->user.path("highscores.lua"));
+        ASSERT_EQ(0, symlink("/dev/full", world->user.path("highscores.lua").c_str()));
+        win();
+        EXPECT_EQ(c.told, eval("game.saveFailedNow"));
+    }
 }
 
 // Another program holds the best scores' lock at the win: the frames go on, nothing is said,

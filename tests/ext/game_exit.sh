@@ -3,7 +3,7 @@
 # can no longer be saved. CASE is HOW-SPOIL: HOW is term or int (one SIGTERM or
 # SIGINT: the game ends by itself, the failure is one line on standard error and
 # no alert waits for a click), escape or close (the player quits by Escape or by
-# the window manager's Alt+F4: the alert shows);
+# the window manager's Alt+F4: the alert saying the settings were not saved shows);
 # SPOIL is gone (the save folder deleted), fifo (settings.lua a named pipe) or
 # full (settings.lua on a full disk).
 # usage: game_exit.sh CASE GAME
@@ -11,23 +11,11 @@ set -euo pipefail
 case_name=$1 game=$2
 how=${case_name%%-*} spoil=${case_name#*-}
 
-source "$(dirname "$0")/../../zo3d/tests/ext/x_probe.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -z $pid ]] || { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home
+source "$(dirname "$0")/game_run.sh"
 unset XDG_DATA_HOME
-mkdir -p "$HOME"
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
 
-# Leaks at exit come with stacks cut short in the system's GL and SDL threads; the unit tests check ours.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$game" >"$work/out" 2>"$work/err" &
-pid=$!
+start_game "$game"
 # The window is shown once the game has started up.
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Plumora Kez Zoziv$' | head -n 1) ||
   fail "no window named Plumora Kez Zoziv"
@@ -57,7 +45,7 @@ escape | close)
     xdotool windowactivate --sync "$wid"
     xdotool key alt+F4
   fi
-  wait_for_box 'Error!'
+  wait_for_box 'Settings not saved'
   ! ended "$pid" || fail "the game ended without the alert"
   # The box draws its text itself, unread by X tools: the game says the same failure on standard error.
   case $spoil in

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -105,28 +108,36 @@ TEST_F(Shell, MkdirsCreatesWhatIsMissingOrSaysWhy) {
     const std::string root = scratchFolder();
     ASSERT_FALSE(root.empty());
     writeFile(root + "/file");
+    ASSERT_EQ(0, symlink("loop", (root + "/loop").c_str()));
     struct Case {
         std::string path;
         int result;
         Lines lines;
+        int error; // errno after a failure; 0: not looked at
     };
     const Case cases[] = {
-        {root, 0, {}},
+        {root, 0, {}, 0},
         {root + "/pub/prod", 0,
          {"mkdirs(): component not found in: " + root + "/pub/prod\n",
           "mkdirs(): component not found in: " + root + "/pub\n", "mkdirs(): created directory: " + root + "/pub\n",
-          "mkdirs(): created directory: " + root + "/pub/prod\n"}},
-        {root + "/file", 2, {"mkdirs(): last component not a directory: " + root + "/file\n"}},
-        {root + "/file/prod", 1, {"mkdirs(): component not a directory: " + root + "/file/prod\n"}},
+          "mkdirs(): created directory: " + root + "/pub/prod\n"}, 0},
+        {root + "/file", 2, {"mkdirs(): last component not a directory: " + root + "/file\n"}, 0},
+        {root + "/file/prod", 1, {"mkdirs(): component not a directory: " + root + "/file/prod\n"}, 0},
         {"/proc/zo-shell-test/prod", 3,
          {"mkdirs(): component not found in: /proc/zo-shell-test/prod\n",
           "mkdirs(): component not found in: /proc/zo-shell-test\n",
-          "mkdirs(): failed to create directory: /proc/zo-shell-test\n"}},
+          "mkdirs(): failed to create directory: /proc/zo-shell-test\n"}, 0},
+        // A link loop is said as one, not as the "File exists" of a mkdir over the link.
+        {root + "/loop/prod", 3, {}, ELOOP},
     };
     for (const Case& c : cases) {
         DebugCapture capture;
         EXPECT_EQ(c.result, framework::mkdirs(c.path.c_str())) << c.path;
+        const int error = errno;
         EXPECT_EQ(c.lines, capture.lines()) << c.path;
+        if (c.error != 0) {
+            EXPECT_STREQ(std::strerror(c.error), std::strerror(error)) << c.path;
+        }
     }
     EXPECT_EQ(0755, modeOf(root + "/pub"));
     EXPECT_EQ(0755, modeOf(root + "/pub/prod"));

@@ -25,6 +25,8 @@ public:
      * regular file), or another program holding it still after the wait.
      */
     AppDataLock(const lang::String& fileName, int waitMillis);
+    /** The name of the lock file beside fileName. */
+    static lang::String lockName(const lang::String& fileName) { return fileName + ".lock"; }
     ~AppDataLock();
 
     /** Whether this object holds the lock. */

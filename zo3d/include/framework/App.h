@@ -56,6 +56,8 @@ public:
         /** The two nested folders of the per-user data folder. */
         lang::String publisher;
         lang::String product;
+        /** The longest name the game gives a file there: a folder too long for it is not used. */
+        lang::String longestSavedName;
         /** Back ends to try in order; empty means the platform's own order. */
         lang::Array<gr::Context::PlatformType> renderer;
         bool singleton = false;

@@ -31,7 +31,7 @@ lang::String refusal(const lang::String& path, const lang::String& lockName, int
 } // namespace
 
 AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1), m_held(false) {
-    const lang::String lockName = fileName + ".lock";
+    const lang::String lockName = AppDataLock::lockName(fileName);
     const lang::String path = PathName(AppDataOutputStream::rootPath(), lockName).toString();
     // Never through a link: its target would be made and locked instead.
     m_fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);

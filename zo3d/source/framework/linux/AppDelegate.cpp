@@ -1,5 +1,6 @@
 #include <framework/AppDelegate.h>
 
+#include <framework/SavedPathLimit.h>
 #include <framework/WindowSystem.h>
 #include <gr/GraphicsException.h>
 #include <hgr/DefaultResourceManager.h>
@@ -86,6 +87,23 @@ lang::String fileInTheWay(const lang::String& path) {
     return p;
 }
 
+// Why the game cannot save in folder, made here when missing; "" when it can.
+lang::String unusableSaveFolder(const lang::String& folder, const lang::String& longestName) {
+    // Checked first: a folder the game cannot use is not made.
+    const lang::String tooLong = savedPathTooLong(folder, longestName);
+    if (tooLong.length() > 0)
+        return tooLong;
+    // Read-only, no permission, disk full, a file in the way, a link loop.
+    const int made = mkdirs(folder);
+    if (made == 0)
+        return lang::String();
+    const lang::String cause =
+        made == 3 ? lang::String(std::strerror(errno)) : "\"" + fileInTheWay(folder) + "\" is a file, not a folder";
+    return lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
+                        folder, cause)
+        .format();
+}
+
 } // namespace
 
 int mkdirs(const lang::String& path) {
@@ -102,8 +120,10 @@ int mkdirs(const lang::String& path) {
             lang::Debug::printf("mkdirs(): component not a directory: %s\n", p.c_str());
             return 1;
         }
-        if (errno == ENOENT)
-            lang::Debug::printf("mkdirs(): component not found in: %s\n", p.c_str());
+        // A link loop, say: the cause is kept for the caller, not hidden by mkdir's "File exists".
+        if (errno != ENOENT)
+            return 3;
+        lang::Debug::printf("mkdirs(): component not found in: %s\n", p.c_str());
         missing.push_back(p);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
@@ -207,16 +227,9 @@ void AppDelegate::setDataRoots() {
     lang::String root = resources;
     if (m_config.publisher.length() > 0 && m_config.product.length() > 0) {
         root = sys::userDataFolder() + "/" + m_config.publisher + "/" + m_config.product;
-        const int made = mkdirs(root);
-        if (made != 0) {
-            // The folder cannot be made (read-only, no permission, disk full, a file in the way):
-            // the game plays on without saving, and says why once.
-            const lang::String cause = made == 3 ? lang::String(std::strerror(errno))
-                                                 : "\"" + fileInTheWay(root) + "\" is a file, not a folder";
-            const lang::String reason =
-                lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
-                             root, cause)
-                    .format();
+        const lang::String reason = unusableSaveFolder(root, m_config.longestSavedName);
+        if (reason.length() > 0) {
+            // The game plays on without saving, and says why once.
             lang::Debug::warning("%s\n", reason.c_str());
             m_ws.messageBox("Saving is off", reason, 0);
             m_os->setSavingOff(reason);

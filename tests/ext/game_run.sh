@@ -1,0 +1,21 @@
+# Sourced by the scripts that run the real game on the display xvfb_run.sh made for it:
+# a scratch folder $work holding the game's HOME, and start_game, which starts the game
+# as $pid with its output in $work/out and $work/err; a game still running at the end is killed.
+source "$(dirname "${BASH_SOURCE[0]}")/../../zo3d/tests/ext/x_probe.sh"
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -z $pid ]] || { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home
+mkdir -p "$HOME"
+
+# Starts the game $1 in the background.
+start_game() {
+  # Leaks at exit come with stacks cut short in the system's GL and SDL threads; the unit tests check ours.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$1" >"$work/out" 2>"$work/err" &
+  pid=$!
+}
