@@ -17,6 +17,7 @@
 #include <lang/Format.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/SavedTableReader.h>
+#include <sys/MainLoop.h>
 
 #include <cmath>
 #include <cstring>
@@ -111,8 +112,11 @@ void GameLua::saveToFolder(const lang::String& fileName, const lang::String& tab
                 m_bestScoresWaiting = tableName;
                 return;
             }
-            if (isTable(tableName))
-                keepBestScores(fileName, tableName);
+            // Unmerged, the scores on disk would be lost: kept back as for a held lock.
+            if (isTable(tableName) && !keepBestScores(fileName, tableName)) {
+                m_bestScoresWaiting = tableName;
+                return;
+            }
         }
         writeSaved(fileName, tableName);
     } catch (const lang::Exception& e) {
@@ -189,6 +193,9 @@ lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable
         if (failure.length() == 0)
             return lang::String();
         result = lua::LuaTable(state());
+    } else if (signalCutsReads()) {
+        // Cut short, the text may be a good one: it stays for the next start.
+        return lang::String();
     }
     return keepUnreadable(name, saved, failure);
 }
@@ -236,11 +243,17 @@ lang::String GameLua::toldUnreadable(const lang::String& name, const lang::Strin
         .format();
 }
 
-void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
+bool GameLua::signalCutsReads() const {
+    return m_signalCutsReads && sys::endingBySignal();
+}
+
+bool GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
     // Another game may have saved since this one read the file: a score on disk is never lowered.
     // A file that is refused was said at start, and the save that follows fails with a reason.
     lua::LuaTable saved(state());
     readPersistentFile(fileName, saved, false);
+    if (signalCutsReads())
+        return false;
     lua_State* L = state()->lua();
     lua::LuaStackRestore restore(L);
     state()->pushTable(getTable(tableName));
@@ -262,12 +275,14 @@ void GameLua::keepBestScores(const lang::String& fileName, const lang::String& t
         }
         lua_pop(L, 1);
     }
+    return true;
 }
 
 bool GameLua::readSaved(const lang::String& name, const io::ByteArrayInputStream& saved, lua::LuaTable& result,
                         lang::String* failure) {
-    // Outside input is data: it is read so that it cannot run code, bounded in time and memory.
-    lua::SavedTableReader reader;
+    // Outside input is data: it is read so that it cannot run code, bounded in time and memory;
+    // a signal ends a read at once, the game's end waiting on it.
+    lua::SavedTableReader reader(m_signalCutsReads ? sys::endingBySignal : nullptr);
     io::ByteArrayInputStream text;
     *failure = "it does not decrypt with the save key";
     if (decryptText(m_saveKey, saved.data(), saved.available(), text)) {
