@@ -34,6 +34,8 @@ const int MAX_SAVED_TEXT = MAX_SAVED_BYTES - 16;
 
 // Locked around reading, merging and replacing, by every game over the folder.
 const char* const BEST_SCORES_FILE = "highscores.lua";
+// Its last score is shown as a whole number, as a best score.
+const char* const SETTINGS_FILE = "settings.lua";
 // Past 2^24 float numbers skip whole numbers; a level scores a few ten thousands.
 const int MAX_BEST_SCORE = 1 << 24;
 
@@ -51,23 +53,32 @@ bool savedText(const lua::LuaTable& table, lang::Array<unsigned char>& text) {
     }
 }
 
-/**
- * Whether every best score (a number under a name, as merged) is one the game can make,
- * which float numbers hold exactly.
- */
+/** Whether the number is a score the game can make, which float numbers hold exactly. */
+bool wholeScore(lua_Number score) {
+    return score >= 0 && score <= MAX_BEST_SCORE && score == std::floor(score);
+}
+
+/** Whether every best score (a number under a name, as merged) is one the game can make. */
 bool wholeScores(const lua::LuaTable& scores) {
     lua_State* L = scores.state()->lua();
     lua::LuaStackRestore restore(L);
     scores.state()->pushTable(scores);
     const int table = lua_gettop(L);
     for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
-        if (lua_type(L, -2) != LUA_TSTRING || lua_type(L, -1) != LUA_TNUMBER)
-            continue;
-        const lua_Number score = lua_tonumber(L, -1);
-        if (score < 0 || score > MAX_BEST_SCORE || score != std::floor(score))
+        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER && !wholeScore(lua_tonumber(L, -1)))
             return false;
     }
     return true;
+}
+
+/** Whether the settings' last score, when a number, is one the game can make. */
+bool wholeLastScore(const lua::LuaTable& settings) {
+    lua_State* L = settings.state()->lua();
+    lua::LuaStackRestore restore(L);
+    settings.state()->pushTable(settings);
+    lua_pushstring(L, "lastScore");
+    lua_rawget(L, -2);
+    return lua_type(L, -1) != LUA_TNUMBER || wholeScore(lua_tonumber(L, -1));
 }
 
 /** Why a table read whole is refused all the same; "" when it is kept. */
@@ -80,6 +91,10 @@ lang::String refusal(const lang::String& name, const lua::LuaTable& table) {
             .format();
     if (name == BEST_SCORES_FILE && !wholeScores(table))
         return lang::Format("it holds a best score that is not a whole number from 0 to {0}",
+                            std::to_string(MAX_BEST_SCORE).c_str())
+            .format();
+    if (name == SETTINGS_FILE && !wholeLastScore(table))
+        return lang::Format("it holds a last score that is not a whole number from 0 to {0}",
                             std::to_string(MAX_BEST_SCORE).c_str())
             .format();
     return lang::String();

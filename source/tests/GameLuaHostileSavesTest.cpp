@@ -39,6 +39,7 @@ long peakKilobytes() {
 
 TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
     const std::string kept = "Unreadable saved table settings.lua kept as settings.lua.unreadable: ";
+    const std::string notScore = "it holds a last score that is not a whole number from 0 to 16777216";
     const struct {
         const char* name;
         std::function<void(GameLuaFixture&)> make; // writes settings.lua
@@ -59,6 +60,13 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
          kept + "it holds a number that is not finite", false},
         {"infinite", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = -1/0"); },
          kept + "it holds a number that is not finite", false},
+        // The last score is shown as a whole number, as the best scores are.
+        {"last score too high", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = 1e30"); },
+         kept + notScore, false},
+        {"last score below 0", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = -1"); },
+         kept + notScore, false},
+        {"last score in parts", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = 70.5"); },
+         kept + notScore, false},
         // Under the size of a saved file, each would grow past it when saved again.
         {"one string often", [](GameLuaFixture& f) {
              f.writeSaved("settings.lua", "local s = [[" + std::string(600000, 'a') + "]] local t = ... for i = 1, 100 do t[i] = s end");
