@@ -85,6 +85,9 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
     const lang::String bestScoresAside = readPersistentFile("highscores.lua", bestScores, true);
     setTable("highscores", bestScores);
     setTable("settings", loadPersistentFile("settings.lua"));
+    // Ended by a signal before it plays, the game leaves a file a read was cut short of as it is.
+    if (signalCutsReads())
+        keepSettingsUnsaved();
     // Told once, as a failed save is: later starts find the file gone or its copy kept already.
     if (bestScoresAside.length() > 0)
         pf::AlertBox().show("Best scores not read", "The best scores in " + bestScoresAside, 0, nullptr);
@@ -97,6 +100,8 @@ GameLua::~GameLua() {
     m_updateCheck.release();
     // The last chance for best scores a held lock kept back: the holder is waited for a while,
     // unless a signal ends the game, which must end at once; a score still kept back is said.
+    // The scores on disk are read whole: a merge a signal cut short kept them back for this.
+    m_signalCutsReads = false;
     saveWaitingBestScores(sys::endingBySignal() ? SIGNALLED_LOCK_WAIT_MILLIS : io::AppDataLock::MAX_WAIT_MILLIS);
     // A destructor must not throw: a failed save (said on stderr already) is shown to the
     // player, whose program output is unseen, and the rest still goes.

@@ -502,6 +502,8 @@ private:
     bool m_loading;
     /** The host's end saves the settings unless told otherwise. */
     bool m_savesSettings = true;
+    /** Reads of saved files end at a signal until the host's end, which reads them whole. */
+    bool m_signalCutsReads = true;
     /** The best-score table a held lock kept from its save; saved by a later frame, at the latest at the end. */
     lang::String m_bestScoresWaiting;
     /** The objects loadLuaFileToObject made, kept until the host dies. */
@@ -606,8 +608,13 @@ private:
     lang::String toldNotKept(const lang::String& name, const lang::String& why, const lang::String& failure);
     /** What the player lost when the settings could not be saved at the end, and the reason. */
     lang::String unsavedSettings(const lang::String& reason) const;
-    /** Raises the scores' numbers to those of the saved file where it holds higher ones. */
-    void keepBestScores(const lang::String& fileName, const lang::String& tableName);
+    /**
+     * Raises the scores' numbers to those of the saved file where it holds higher ones; false,
+     * the scores as they were, when a signal may have cut the file's read short.
+     */
+    bool keepBestScores(const lang::String& fileName, const lang::String& tableName);
+    /** Whether a signal ends the game while it cuts reads of saved files short (all but the end's). */
+    bool signalCutsReads() const;
 
     /** The record of the name; null, with a debug line, for an unknown one. */
     RenderObjectData* findObject(const lang::String& name);

@@ -17,6 +17,7 @@
 #include <lang/Format.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/SavedTableReader.h>
+#include <sys/MainLoop.h>
 
 #include <cmath>
 #include <cstring>
@@ -53,20 +54,19 @@ bool savedText(const lua::LuaTable& table, lang::Array<unsigned char>& text) {
     }
 }
 
-/**
- * Whether every best score (a number under a name, as merged) is one the game can make,
- * which float numbers hold exactly.
- */
+/** Whether the number is a score the game can make, which float numbers hold exactly. */
+bool wholeScore(lua_Number score) {
+    return score >= 0 && score <= MAX_BEST_SCORE && score == std::floor(score);
+}
+
+/** Whether every best score (a number under a name, as merged) is one the game can make. */
 bool wholeScores(const lua::LuaTable& scores) {
     lua_State* L = scores.state()->lua();
     lua::LuaStackRestore restore(L);
     scores.state()->pushTable(scores);
     const int table = lua_gettop(L);
     for (lua_pushnil(L); lua_next(L, table); lua_pop(L, 1)) {
-        if (lua_type(L, -2) != LUA_TSTRING || lua_type(L, -1) != LUA_TNUMBER)
-            continue;
-        const lua_Number score = lua_tonumber(L, -1);
-        if (score < 0 || score > MAX_BEST_SCORE || score != std::floor(score))
+        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER && !wholeScore(lua_tonumber(L, -1)))
             return false;
     }
     return true;
@@ -75,6 +75,16 @@ bool wholeScores(const lua::LuaTable& scores) {
 /** The name of the n-th copy kept of a damaged file: the first has no number. */
 lang::String keptName(const lang::String& name, int n) {
     return n == 1 ? name + ".unreadable" : lang::Format("{0}.unreadable.{1}", name, n).format();
+}
+
+/** Whether the settings' last score, when a number, is one the game can make. */
+bool wholeLastScore(const lua::LuaTable& settings) {
+    lua_State* L = settings.state()->lua();
+    lua::LuaStackRestore restore(L);
+    settings.state()->pushTable(settings);
+    lua_pushstring(L, "lastScore");
+    lua_rawget(L, -2);
+    return lua_type(L, -1) != LUA_TNUMBER || wholeScore(lua_tonumber(L, -1));
 }
 
 /** Why a table read whole is refused all the same; "" when it is kept. */
@@ -87,6 +97,10 @@ lang::String refusal(const lang::String& name, const lua::LuaTable& table) {
             .format();
     if (name == BEST_SCORES_FILE && !wholeScores(table))
         return lang::Format("it holds a best score that is not a whole number from 0 to {0}",
+                            std::to_string(MAX_BEST_SCORE).c_str())
+            .format();
+    if (name == SETTINGS_FILE && !wholeLastScore(table))
+        return lang::Format("it holds a last score that is not a whole number from 0 to {0}",
                             std::to_string(MAX_BEST_SCORE).c_str())
             .format();
     return lang::String();
@@ -119,8 +133,11 @@ void GameLua::saveToFolder(const lang::String& fileName, const lang::String& tab
                 m_bestScoresWaiting = tableName;
                 return;
             }
-            if (isTable(tableName))
-                keepBestScores(fileName, tableName);
+            // Unmerged, the scores on disk would be lost: kept back as for a held lock.
+            if (isTable(tableName) && !keepBestScores(fileName, tableName)) {
+                m_bestScoresWaiting = tableName;
+                return;
+            }
         }
         writeSaved(fileName, tableName);
     } catch (const lang::Exception& e) {
@@ -212,6 +229,9 @@ lang::String GameLua::readPersistentFile(const lang::String& name, lua::LuaTable
         if (failure.length() == 0)
             return lang::String();
         result = lua::LuaTable(state());
+    } else if (signalCutsReads()) {
+        // Cut short, the text may be a good one: it stays for the next start.
+        return lang::String();
     }
     return keepUnreadable(name, saved, failure);
 }
@@ -283,11 +303,17 @@ lang::String GameLua::unsavedSettings(const lang::String& reason) const {
     return "The settings could not be saved: " + reason;
 }
 
-void GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
+bool GameLua::signalCutsReads() const {
+    return m_signalCutsReads && sys::endingBySignal();
+}
+
+bool GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
     // Another game may have saved since this one read the file: a score on disk is never lowered.
     // A file that is refused was said at start, and the save that follows fails with a reason.
     lua::LuaTable saved(state());
     readPersistentFile(fileName, saved, false);
+    if (signalCutsReads())
+        return false;
     lua_State* L = state()->lua();
     lua::LuaStackRestore restore(L);
     state()->pushTable(getTable(tableName));
@@ -309,12 +335,14 @@ void GameLua::keepBestScores(const lang::String& fileName, const lang::String& t
         }
         lua_pop(L, 1);
     }
+    return true;
 }
 
 bool GameLua::readSaved(const lang::String& name, const io::ByteArrayInputStream& saved, lua::LuaTable& result,
                         lang::String* failure) {
-    // Outside input is data: it is read so that it cannot run code, bounded in time and memory.
-    lua::SavedTableReader reader;
+    // Outside input is data: it is read so that it cannot run code, bounded in time and memory;
+    // a signal ends a read at once, the game's end waiting on it.
+    lua::SavedTableReader reader(m_signalCutsReads ? sys::endingBySignal : nullptr);
     io::ByteArrayInputStream text;
     *failure = "it does not decrypt with the save key";
     if (decryptText(m_saveKey, saved.data(), saved.available(), text)) {

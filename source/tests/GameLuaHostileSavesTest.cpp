@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ long peakKilobytes() {
 
 TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
     const std::string kept = "Unreadable saved table settings.lua kept as settings.lua.unreadable: ";
+    const std::string notScore = "it holds a last score that is not a whole number from 0 to 16777216";
     const struct {
         const char* name;
         std::function<void(GameLuaFixture&)> make; // writes settings.lua
@@ -58,6 +60,13 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
          kept + "it holds a number that is not finite", false},
         {"infinite", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = -1/0"); },
          kept + "it holds a number that is not finite", false},
+        // The last score is shown as a whole number, as the best scores are.
+        {"last score too high", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = 1e30"); },
+         kept + notScore, false},
+        {"last score below 0", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = -1"); },
+         kept + notScore, false},
+        {"last score in parts", [](GameLuaFixture& f) { f.writeSaved("settings.lua", "a = 1 lastScore = 70.5"); },
+         kept + notScore, false},
         // Under the size of a saved file, each would grow past it when saved again.
         {"one string often", [](GameLuaFixture& f) {
              f.writeSaved("settings.lua", "local s = [[" + std::string(600000, 'a') + "]] local t = ... for i = 1, 100 do t[i] = s end");
@@ -107,6 +116,40 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
             EXPECT_EQ(before.st_ino, aside.st_ino) << "renamed, not copied";
             EXPECT_FALSE(std::filesystem::exists(f.user.path("settings.lua")));
         }
+    }
+}
+
+// A text of a few bytes whose every step copies a megabyte: counted in steps it ran for minutes,
+// at start and in the merge at a win. Within seconds, however busy the machine, it is set aside.
+TEST(GameLuaHostileSaves, ATextCopyingMegabytesIsSetAsideWithinSeconds) {
+    const std::string text = "local s=\"a\" for i=1,20 do s=s..s end for i=1,250000 do local u=s..i end";
+    const struct {
+        const char* file;
+        std::function<void(GameLuaFixture&)> read;
+        const char* after; // true at the next start
+    } cases[] = {
+        {"settings.lua", [&](GameLuaFixture& f) { restartOver(f, [&] { f.writeSaved("settings.lua", text); }); },
+         "_G.next(settings) == nil"},
+        {"highscores.lua", [&](GameLuaFixture& f) {
+             f.writeSaved("highscores.lua", text);
+             f.run("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)");
+         },
+         "highscores.Level1 == 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameLuaFixture f;
+        const auto start = std::chrono::steady_clock::now();
+        const GameLuaFixture::Reported r = f.report([&] { c.read(f); });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(std::vector<std::string>{"Unreadable saved table " + std::string(c.file) + " kept as " + c.file +
+                                           ".unreadable: not enough memory\n"},
+                  r.lines);
+        EXPECT_EQ(GameLuaFixture::encrypted(text, GameLuaFixture::SAVE_KEY),
+                  GameLuaFixture::fileBytes(f.user.path(std::string(c.file) + ".unreadable")));
+        f.host.reset();
+        f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+        EXPECT_EQ("true", f.eval(c.after));
     }
 }
 

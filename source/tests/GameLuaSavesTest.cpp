@@ -35,6 +35,19 @@ TEST(GameLuaSaves, SettingsAndHighscoresComeBackAfterARestart) {
     }
 }
 
+// A NUL byte in a string or a key: saved at the end, each comes back whole at the next start,
+// none cut, none merged with another, none standing in for another.
+TEST(GameLuaSaves, StringsWithANulByteComeBackWhole) {
+    GameLuaFixture f;
+    f.run("settings.note = 'Zo\\0e' settings.digits = '\\0' .. '12' settings['k\\0a'] = 1 settings['k\\0b'] = 2 "
+          "settings.lastScore = 5 settings['lastScore\\0x'] = 7");
+    restart(f);
+    for (const char* check : {"settings.note == 'Zo\\0e'", "settings.digits == '\\0' .. '12'", "settings['k\\0a'] == 1",
+                              "settings['k\\0b'] == 2", "settings.k == nil", "settings.lastScore == 5",
+                              "settings['lastScore\\0x'] == 7"})
+        EXPECT_EQ("true", f.eval(check)) << check;
+}
+
 TEST(GameLuaSaves, DestructionSavesSettingsEvenWhenUnchanged) {
     GameLuaFixture f;
     f.host.reset();

@@ -69,10 +69,15 @@ const std::vector<SavedTableCase>& savedTableCases() {
          "yes = true\nno = false\nn = -2.5\ns = \"text\"\nf = nil\n", false},
         {"empty", "", "", true},
         {"sequence_with_function", "T.q = {1, print, 3}", "q = {\n    1,nil,3\n}\n", true},
-        // Strings: four escapes, every other byte as it is, cut at the first NUL.
+        // Strings: five escapes, every other byte as it is.
         {"escapes", "T.s = 'a\"b\\\\c\\nd\\re {0}'", "s = \"a\\\"b\\\\c\\nd\\re {0}\"\n", true},
         {"raw_bytes", "T.s = '\\1\\255\\t~'", "s = \"\x01\xff\t~\"\n", true},
-        {"nul_cut", "T.s = 'ab\\0cd'", "s = \"ab\"\n", true},
+        {"nul", "T.note = 'Zo\\0e'", "note = \"Zo\\000e\"\n", true},
+        {"nul_then_digits", "T.s = '\\0' .. '12\\0' .. '9'", "s = \"\\00012\\0009\"\n", true},
+        // Keys that differ after a NUL stay apart; one is never taken for another, nor for a name.
+        {"nul_keys", "T.k = {['k\\0a'] = 1, ['k\\0b'] = 2}", "k = {\n    [\"k\\000a\"] = 1,\n    [\"k\\000b\"] = 2,\n\n}\n", false},
+        {"nul_top_key", "T.lastScore = 5 T['lastScore\\0x'] = 7",
+         "local t = ...\nt[\"lastScore\"] = 5\nt[\"lastScore\\000x\"] = 7\n", false},
         // Numbers: "%g" unless more digits are needed to restore the float.
         {"numbers", "T.a = 0.8 T.b = 1e6 T.c = 1234567 T.d = 16777215 T.e = 0.1 T.f = 1/3 T.g = 0.00001",
          "a = 0.8\nb = 1e+06\nc = 1234567\nd = 16777215\ne = 0.1\nf = 0.33333334\ng = 1e-05\n", false},
@@ -160,11 +165,12 @@ private:
     bool pushSavedKey(int key, std::string* name) const {
         switch (lua_type(m_L, key)) {
         case LUA_TSTRING: {
-            const char* text = lua_tostring(m_L, key);
-            if (std::strcmp(text, "_G") == 0)
+            size_t length = 0;
+            const char* text = lua_tolstring(m_L, key, &length);
+            *name = std::string(text, length);
+            if (*name == "_G")
                 return false;
-            lua_pushstring(m_L, text);
-            *name = text;
+            lua_pushvalue(m_L, key);
             return true;
         }
         case LUA_TNUMBER:
@@ -225,7 +231,7 @@ private:
             return a == b || (a != a && b != b) ? "" : where + ": " + std::to_string(b) + " instead of " + std::to_string(a);
         }
         case LUA_TSTRING:
-            return std::strcmp(lua_tostring(m_L, original), lua_tostring(m_L, loaded)) == 0 ? "" : where + ": other text";
+            return lua_rawequal(m_L, original, loaded) ? "" : where + ": other text";
         default:
             return tables(original, loaded, where);
         }

@@ -34,7 +34,7 @@ void readText(lua::LuaTable& table, const std::string& text);
  * Empty when the table at stack index loaded holds exactly what a save keeps
  * of the table at stack index original; else the first difference found.
  * A save keeps entries under string, number and boolean keys except "_G",
- * strings up to their first NUL byte, and nested tables that are not
+ * strings whole, and nested tables that are not
  * already being compared (cycles come back as nil).
  */
 std::string savedTableDifference(lua_State* L, int original, int loaded);

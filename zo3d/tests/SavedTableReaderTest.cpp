@@ -1,5 +1,5 @@
 // The data-only reader of saved tables: every table a save writes reads back
-// as read gives it, and hostile texts give nothing, bounded in memory.
+// as read gives it, and hostile texts give nothing, bounded in memory and time.
 #include "SavedTableCases.h"
 
 #include <lua/LuaState.h>
@@ -63,6 +63,13 @@ TEST(SavedTableReader, HostileTextsGiveNothingWithinTheMemoryCap) {
                              "for i = 1, 3 do t[i] = s end", "more than 1048576 bytes of strings"},
         {"long keys", "a = 1 local t = ... local s = 'xxxxxxxx' for i = 1, 16 do s = s .. s end "
                       "for i = 1, 3 do t[s .. i] = i end", "more than 1048576 bytes of strings"},
+        // Few steps, each copying a megabyte or comparing one: minutes within the instruction limit.
+        {"copies", "local s = 'a' for i = 1, 20 do s = s .. s end for i = 1, 250000 do local u = s .. i end",
+         "not enough memory"},
+        {"the same copy", "local s = 'a' for i = 1, 20 do s = s .. s end local t = s .. s "
+                          "for i = 1, 1e6 do local u = s .. s end", "time limit reached"},
+        {"comparisons", "local s = 'a' for i = 1, 20 do s = s .. s end local t = s .. '' "
+                        "for i = 1, 1e6 do local b = s < t end", "time limit reached"},
         {"compiled", "\x1bLua", "compiled"},
         {"syntax", "a = 1 b = ", "expected"},
     };
@@ -81,6 +88,29 @@ TEST(SavedTableReader, HostileTextsGiveNothingWithinTheMemoryCap) {
         EXPECT_EQ(1, entries) << c.name;
         EXPECT_EQ(7.0f, table.getNumber("kept")) << c.name;
         state.setTop(0);
+    }
+}
+
+// Told that the program ends, a read stops within a few instructions, whatever the text; told
+// nothing, it goes on to its own bounds.
+TEST(SavedTableReader, AReadIsCutShortWhenTheProgramEnds) {
+    const struct {
+        const char* name;
+        bool (*ending)();
+        const char* failure;
+        bool cutShort;
+    } cases[] = {
+        {"ending", [] { return true; }, "cut short as the game ends", true},
+        {"going on", [] { return false; }, "instruction limit reached", false},
+    };
+    for (const auto& c : cases) {
+        LuaState state;
+        LuaTable table(&state);
+        SavedTableReader reader(c.ending);
+        EXPECT_FALSE(readData(reader, table, "a = 1 while true do end")) << c.name;
+        EXPECT_EQ(std::string(c.failure), reader.failure().c_str()) << c.name;
+        EXPECT_EQ(c.cutShort, reader.cutShort()) << c.name;
+        EXPECT_EQ(0, table.size()) << c.name;
     }
 }
 

@@ -16,7 +16,7 @@ namespace lua {
  * statements for a whole file, table constructors for nested tables.
  * Functions, userdata, threads and tables already being written (cycles)
  * become nil; entries under "_G" and under keys that are neither strings,
- * numbers nor booleans are left out. Strings end at their first NUL byte.
+ * numbers nor booleans are left out. Strings are written whole, a NUL byte as "\000".
  */
 class LuaTableWriter {
 public:
@@ -52,7 +52,7 @@ private:
     void writeValue(int index, int indent, const Path* path);
     void writeBracketedKey(int index);
     void writeNumber(double value);
-    void writeString(const char* text);
+    void writeString(const char* text, size_t length);
     void writeMargin(int n);
     void writeText(const char* text);
     void writeBytes(const char* bytes, size_t n);

@@ -12,7 +12,7 @@ class LuaTable;
 /**
  * Reads a saved table's text (what LuaTable::write gives) as data only. The
  * text runs in an interpreter of its own that has no library, no metatable
- * and nothing but the table it fills, bounded in instructions and in memory.
+ * and nothing but the table it fills, bounded in instructions, time and memory.
  * Then only plain values reach the target: strings, finite numbers, booleans
  * and tables of them, as deep, as many and as long as a save holds. A text that fails
  * any of that gives nothing at all.
@@ -21,8 +21,20 @@ class SavedTableReader {
 public:
     /** Far beyond what any saved table needs to run, far below a noticeable wait. */
     static constexpr int MAX_INSTRUCTIONS = 1000000;
+    /**
+     * The processor time the text may take, for steps that copy megabytes without allocating
+     * (a comparison, a concatenation made before): a saved table takes a few milliseconds,
+     * what the other bounds allow well under it, even under a sanitizer on a busy machine.
+     */
+    static constexpr int MAX_MILLIS = 2000;
     /** The most memory the text's interpreter may hold: a saved table takes a few kilobytes. */
     static constexpr size_t MAX_MEMORY = 16u << 20;
+    /**
+     * The bytes it may allocate in all, twice what it may hold: tables and buffers that grow
+     * stay within it, while a text that builds a string of megabytes step after step, a few
+     * bytes of text doing minutes of copying, passes it within a few dozen steps.
+     */
+    static constexpr size_t MAX_ALLOCATED = 2 * MAX_MEMORY;
     /** Nesting levels and values copied into the target: far more than a save holds. */
     static constexpr int MAX_DEPTH = 32;
     static constexpr int MAX_VALUES = 100000;
@@ -32,7 +44,8 @@ public:
      */
     static constexpr size_t MAX_STRING_BYTES = 1u << 20;
 
-    SavedTableReader();
+    /** ending, when given, is asked during a read whether to cut it short (the program is ending). */
+    explicit SavedTableReader(bool (*ending)() = nullptr);
 
     /**
      * Sets the text's entries in table (existing entries stay unless the text
@@ -45,10 +58,14 @@ public:
     const lang::String& failure() const { return m_failure; }
     /** The most memory the text's interpreter held during the last read. */
     size_t peakMemory() const { return m_peak; }
+    /** Whether the last read gave nothing because ending() said so: it says nothing of the text. */
+    bool cutShort() const { return m_cutShort; }
 
 private:
+    bool (*m_ending)();
     lang::String m_failure;
     size_t m_peak;
+    bool m_cutShort;
 };
 
 } // namespace lua

@@ -19,10 +19,10 @@ const char* const RESERVED_WORDS[] = {
     "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while",
 };
 
-bool isName(const char* s) {
-    if (!lang::Character::isLetter(*s) && *s != '_')
+bool isName(const char* s, size_t length) {
+    if (length == 0 || (!lang::Character::isLetter(*s) && *s != '_'))
         return false;
-    for (const char* p = s + 1; *p; ++p) {
+    for (const char* p = s + 1; p < s + length; ++p) {
         if (!lang::Character::isLetterOrDigit(*p) && *p != '_')
             return false;
     }
@@ -63,11 +63,12 @@ void LuaTableWriter::write(int index, int indent, bool comma) {
 LuaTableWriter::KeyForm LuaTableWriter::keyForm(int index) const {
     switch (lua_type(m_L, index)) {
     case LUA_TSTRING: {
-        const char* key = lua_tostring(m_L, index);
-        if (std::strcmp(key, "_G") == 0)
+        size_t length = 0;
+        const char* key = lua_tolstring(m_L, index, &length);
+        if (length == 2 && std::memcmp(key, "_G", 2) == 0)
             return KEY_SKIPPED;
         // lua_isnumber reads the key without converting it, so the walk stays intact.
-        return isName(key) && !lua_isnumber(m_L, index) ? KEY_NAME : KEY_BRACKETED;
+        return isName(key, length) && !lua_isnumber(m_L, index) ? KEY_NAME : KEY_BRACKETED;
     }
     case LUA_TNUMBER:
     case LUA_TBOOLEAN:
@@ -167,9 +168,12 @@ void LuaTableWriter::writeValue(int index, int indent, const Path* path) {
     case LUA_TNUMBER:
         writeNumber(lua_tonumber(m_L, index));
         break;
-    case LUA_TSTRING:
-        writeString(lua_tostring(m_L, index));
+    case LUA_TSTRING: {
+        size_t length = 0;
+        const char* text = lua_tolstring(m_L, index, &length);
+        writeString(text, length);
         break;
+    }
     case LUA_TTABLE: {
         Path nested = {lua_topointer(m_L, index), path};
         if (path->contains(nested.table)) {
@@ -221,23 +225,26 @@ void LuaTableWriter::writeNumber(double value) {
     writeBytes(text, r.ptr - text);
 }
 
-void LuaTableWriter::writeString(const char* text) {
+void LuaTableWriter::writeString(const char* text, size_t length) {
     writeText("\"");
     const char* run = text;
-    for (const char* p = text; *p; ++p) {
+    const char* end = text + length;
+    for (const char* p = text; p < end; ++p) {
         const char* escape = nullptr;
         switch (*p) {
         case '"': escape = "\\\""; break;
         case '\\': escape = "\\\\"; break;
         case '\n': escape = "\\n"; break;
         case '\r': escape = "\\r"; break;
+        // Three digits: a digit after it is never read as part of the escape.
+        case '\0': escape = "\\000"; break;
         default: continue;
         }
         writeBytes(run, p - run);
         writeText(escape);
         run = p + 1;
     }
-    writeText(run);
+    writeBytes(run, end - run);
     writeText("\"");
 }
 

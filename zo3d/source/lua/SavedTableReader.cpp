@@ -14,14 +14,35 @@
 #include <cstdlib>
 #include <string>
 
+#include <time.h>
+
 namespace lua {
 
 namespace {
 
-/** The allocator of the text's interpreter: refuses what would pass the cap. */
+/** The processor time this thread has taken, in milliseconds. */
+double threadMillis() {
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+/**
+ * What the text may spend: memory, held and allocated in all, through the allocator, which
+ * refuses what would pass either cap; instructions and time through the count hook, which
+ * also ends the read when told to.
+ */
 struct Budget {
+    /** Often enough that a hundred instructions, each copying megabytes, stay far below the time cap. */
+    static constexpr int INSTRUCTIONS_PER_CHECK = 100;
+
     size_t used = 0;
     size_t peak = 0;
+    size_t allocated = 0;
+    int instructions = 0;
+    double deadline = 0;
+    bool (*ending)() = nullptr;
+    bool cutShort = false;
 
     static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
         Budget* self = static_cast<Budget*>(data);
@@ -30,14 +51,34 @@ struct Budget {
             self->used -= oldSize;
             return nullptr;
         }
-        if (newSize > oldSize && self->used + (newSize - oldSize) > SavedTableReader::MAX_MEMORY)
+        const size_t growth = newSize > oldSize ? newSize - oldSize : 0;
+        if (self->used + growth > SavedTableReader::MAX_MEMORY ||
+            self->allocated + growth > SavedTableReader::MAX_ALLOCATED)
             return nullptr;
         void* moved = std::realloc(block, newSize);
         if (moved) {
             self->used = self->used - oldSize + newSize;
             self->peak = std::max(self->peak, self->used);
+            self->allocated += growth;
         }
         return moved;
+    }
+
+    // One instruction may copy megabytes (a concatenation, a comparison): counting them
+    // alone bounds no time.
+    static void check(lua_State* L, lua_Debug*) {
+        void* data = nullptr;
+        lua_getallocf(L, &data);
+        Budget* self = static_cast<Budget*>(data);
+        self->instructions += INSTRUCTIONS_PER_CHECK;
+        if (self->instructions >= SavedTableReader::MAX_INSTRUCTIONS)
+            luaL_error(L, "instruction limit reached");
+        if (self->ending && self->ending()) {
+            self->cutShort = true;
+            luaL_error(L, "cut short as the game ends");
+        }
+        if (threadMillis() > self->deadline)
+            luaL_error(L, "time limit reached");
     }
 };
 
@@ -63,10 +104,6 @@ lang::String oneLine(const char* message, size_t length) {
     if (i < length)
         shown += "...";
     return shown.c_str();
-}
-
-void stop(lua_State* L, lua_Debug*) {
-    luaL_error(L, "instruction limit reached");
 }
 
 struct Chunk {
@@ -163,18 +200,21 @@ private:
 
 } // namespace
 
-SavedTableReader::SavedTableReader() : m_peak(0) {}
+SavedTableReader::SavedTableReader(bool (*ending)()) : m_ending(ending), m_peak(0), m_cutShort(false) {}
 
 bool SavedTableReader::read(const char* text, size_t size, const lang::String& name, LuaTable& table) {
     m_failure = "";
+    m_cutShort = false;
     bool read = false;
     Budget budget;
+    budget.deadline = threadMillis() + MAX_MILLIS;
+    budget.ending = m_ending;
     lua_State* L = lua_newstate(Budget::allocate, &budget);
     if (!L) {
         m_failure = "not enough memory";
         return false;
     }
-    lua_sethook(L, stop, LUA_MASKCOUNT, MAX_INSTRUCTIONS);
+    lua_sethook(L, Budget::check, LUA_MASKCOUNT, Budget::INSTRUCTIONS_PER_CHECK);
     // Messages start with the name as it is, not as a quoted string; a long path keeps its end,
     // the file name whole.
     const lang::String chunkName = "@" + name;
@@ -206,6 +246,7 @@ bool SavedTableReader::read(const char* text, size_t size, const lang::String& n
     }
     lua_close(L);
     m_peak = budget.peak;
+    m_cutShort = budget.cutShort;
     return read;
 }
 

@@ -2,7 +2,8 @@
 #define ZO_FUZZ_LUAFUZZLIMITS_H
 
 // Bounds for fuzzed Lua text: runaway loops end with an error after an
-// instruction budget, and allocations beyond a cap fail as memory errors.
+// instruction budget, and allocations beyond a cap, or past the bytes an
+// input may allocate in all, fail as memory errors.
 #include <lauxlib.h>
 #include <lua.h>
 
@@ -11,8 +12,11 @@ namespace luafuzz {
 const long INSTRUCTION_LIMIT = 2000000;
 const int INSTRUCTIONS_PER_HOOK = 1000;
 const long long ALLOCATION_CAP = 64 * 1024 * 1024;
+// A step may copy megabytes: steps alone bound no time.
+const long long ALLOCATED_PER_INPUT = 32 * 1024 * 1024;
 
 inline long sm_instructions = 0;
+inline long long sm_allocated = 0;
 
 inline void countInstructions(lua_State* L, lua_Debug*) {
     sm_instructions += INSTRUCTIONS_PER_HOOK;
@@ -39,11 +43,13 @@ private:
     static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
         CappedAllocator* self = static_cast<CappedAllocator*>(data);
         long long growth = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
-        if (growth > 0 && self->m_inUse + growth > ALLOCATION_CAP)
+        if (growth > 0 && (self->m_inUse + growth > ALLOCATION_CAP || sm_allocated + growth > ALLOCATED_PER_INPUT))
             return nullptr;
         void* result = self->m_original(self->m_originalData, block, oldSize, newSize);
         if (result || newSize == 0)
             self->m_inUse += growth;
+        if (result && growth > 0)
+            sm_allocated += growth;
         return result;
     }
 };
@@ -54,9 +60,10 @@ inline void limit(lua_State* L) {
     lua_sethook(L, countInstructions, LUA_MASKCOUNT, INSTRUCTIONS_PER_HOOK);
 }
 
-/** A fresh instruction budget, as each input starts. */
+/** A fresh budget of instructions and of bytes allocated, as each input starts. */
 inline void resetInstructions() {
     sm_instructions = 0;
+    sm_allocated = 0;
 }
 
 } // namespace luafuzz
