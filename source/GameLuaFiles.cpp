@@ -16,18 +16,17 @@
 
 namespace {
 
-/** Why a script file failed; only a file that does not decrypt fails without a message. */
-lang::String failureText(const lang::Exception& e) {
-    const lang::String message = e.getMessage().format();
-    return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
-}
-
 void unableToLoad(const lang::String& path, const lang::Exception& e) {
     lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
     e.showExceptionDialog();
 }
 
 } // namespace
+
+lang::String GameLua::failureText(const lang::Exception& e) {
+    const lang::String message = e.getMessage().format();
+    return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
+}
 
 bool GameLua::decryptText(const lang::Array<unsigned char>& key, const char* bytes, int size,
                           io::ByteArrayInputStream& text) {

@@ -160,6 +160,7 @@ void GameLua::removePhysicsObjects() {
 
 void GameLua::loadLevelFile(const lang::String& name) {
     lang::Debug::printf("Loading level from file...\n");
+    remove("levelFailure");
     try {
         const io::PathName path(m_app->path(name + ".lua"));
         io::FileInputStream in(path.toString());
@@ -169,10 +170,11 @@ void GameLua::loadLevelFile(const lang::String& name) {
         readData(level, text);
         // Only a file that names itself is a level: not an editor save, not some other table.
         if (!holdsString(level, "filename") || level.getString("filename") != path.filename())
-            throw lang::Exception();
+            throw lang::Exception(lang::Format("not a level named {0}", path.filename()));
         setTable("loadedObjects", level);
-    } catch (const lang::Exception&) {
+    } catch (const lang::Exception& e) {
         lang::Debug::warning("Unable to load level %s.lua\n", name.c_str());
+        setString("levelFailure", failureText(e));
     }
 }
 

@@ -138,16 +138,19 @@ TEST_F(SampleFaults, AWinWhileAnotherProgramHoldsTheLockIsSavedOnceItFrees) {
     }
 }
 
-// Never the wrong world under the level's name: a clear error naming the file.
+// Never the wrong world under the level's name: a clear error naming the file and why it was refused.
 TEST_F(SampleFaults, AMissingOrDamagedLevelStopsWithItsName) {
     const std::string level = TempFolder::read(copy.path("data/levels/Level2.lua"));
+    const std::string undecrypted = "not a script encrypted with the game's key";
     const struct {
         const char* name;
         std::string bytes;
+        std::string reason;
     } cases[] = {
-        {"missing", ""},
-        {"truncated", level.substr(0, level.size() / 2)},
-        {"random", std::string(level.size(), '\x5a')},
+        {"missing", "", "Failed to open " + copy.path("data/levels/Level2.lua")},
+        {"truncated", level.substr(0, level.size() / 2), undecrypted},
+        {"random", std::string(level.size(), '\x5a'), undecrypted},
+        {"another level", TempFolder::read(copy.path("data/levels/Level1.lua")), "not a level named Level2.lua"},
     };
     for (const auto& c : cases) {
         // The old world gone first: it empties the per-user roots the new one sets.
@@ -165,7 +168,7 @@ TEST_F(SampleFaults, AMissingOrDamagedLevelStopsWithItsName) {
             ADD_FAILURE() << c.name << ": played " << eval("game.level.filename") << " as Level 2";
         } catch (const lua::LuaException& e) {
             const std::string message = e.getMessage().format().c_str();
-            EXPECT_EQ(0u, message.find("Unable to load level levels/Level2.lua: the file is missing or damaged"))
+            EXPECT_EQ(0u, message.find("Unable to load level levels/Level2.lua: the file is missing or damaged: " + c.reason))
                 << c.name << ": " << message;
         }
     }
