@@ -16,6 +16,11 @@
 
 namespace {
 
+/** A few times the largest shipped script, the game logic (34 KB). */
+const int MAX_SCRIPT_BYTES = 128 * 1024;
+/** A few times the largest shipped table of data (3 KB); the load list is one too. */
+const int MAX_TABLE_BYTES = 16 * 1024;
+
 void unableToLoad(const lang::String& path, const lang::Exception& e) {
     lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
     e.showExceptionDialog();
@@ -61,7 +66,7 @@ void GameLua::readData(lua::LuaTable& table, const io::ByteArrayInputStream& tex
 void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
     const lang::String file = m_app->path(path);
     try {
-        io::FileInputStream in(file);
+        io::FileInputStream in(file, MAX_TABLE_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         if (tableName.length() == 0) {
@@ -126,7 +131,7 @@ void GameLua::addToBlocksTable(lua::LuaTable& table) {
 
 void GameLua::compile(const lang::String& path) {
     try {
-        io::FileInputStream in(path);
+        io::FileInputStream in(path, MAX_SCRIPT_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         state()->protectedCall([&] {
@@ -145,7 +150,7 @@ int GameLua::loadLuaFileToObject(lua::LuaState* lua) {
     lua::LuaTable target = lua->toTable(2);
     const lang::String key = lua->toString(3);
     try {
-        io::FileInputStream in(m_app->path(file));
+        io::FileInputStream in(m_app->path(file), MAX_SCRIPT_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         std::unique_ptr<lua::LuaObject> object(new lua::LuaObject(state()));

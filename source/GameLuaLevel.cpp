@@ -46,6 +46,9 @@ const DataFile DATA_FILES[] = {
     {"Loading particles...\n", "/particles.lua", "particleTable", false, false},
 };
 
+/** A few times the largest shipped level (3 KB). */
+const int MAX_LEVEL_BYTES = 16 * 1024;
+
 /** Sets the flag for its lifetime: contacts come back even when the load fails. */
 class LoadingFlag {
 public:
@@ -163,7 +166,7 @@ void GameLua::loadLevelFile(const lang::String& name) {
     remove("levelFailure");
     try {
         const io::PathName path(m_app->path(name + ".lua"));
-        io::FileInputStream in(path.toString());
+        io::FileInputStream in(path.toString(), MAX_LEVEL_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         lua::LuaTable level(state());

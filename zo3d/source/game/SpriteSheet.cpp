@@ -6,9 +6,16 @@
 
 namespace game {
 
+namespace {
+
+/** A few times the largest shipped sheet (2 KB; its picture is read as an image). */
+const int MAX_SHEET_BYTES = 8 * 1024;
+
+} // namespace
+
 SpriteSheet::SpriteSheet(gr::Context* ctx, const lang::String& fileName) {
     io::ByteArrayInputStream bytes;
-    ChunkFile::load(fileName, bytes);
+    ChunkFile::load(fileName, bytes, MAX_SHEET_BYTES);
     read(ctx, &bytes, fileName);
 }
 

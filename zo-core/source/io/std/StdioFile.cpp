@@ -36,7 +36,13 @@ void giveBuffer(FILE* file, const struct stat& st, StdioFile::Buffer& buffer) {
 
 } // namespace
 
-FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
+void StdioFile::refuseLarger(const lang::String& shownName, long long maxSize) {
+    lang::throwError(IOException(lang::Format("Failed to open {0}: too large, over {1d} bytes", shortened(shownName),
+                                              static_cast<double>(maxSize))));
+}
+
+FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, long long maxSize,
+                                       Buffer& buffer) {
     // Without O_NONBLOCK opening a pipe waits for a writer, for ever. It stays on: it has
     // no effect on reading a regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -51,6 +57,10 @@ FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::Str
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         lang::throwError(IOException(lang::Format("Failed to open {0}: not a regular file", shortened(shownName))));
+    }
+    if (st.st_size > maxSize) {
+        close(fd);
+        refuseLarger(shownName, maxSize);
     }
     FILE* file = fdopen(fd, "rb");
     if (!file) {
