@@ -8,8 +8,11 @@ namespace game {
 
 namespace {
 
-/** A few times the largest shipped sheet (2 KB; its picture is read as an image). */
-const int MAX_SHEET_BYTES = 8 * 1024;
+/**
+ * Room for the longest name a sprite record holds (32 KiB) beside many times the largest
+ * shipped sheet (2 KB; its picture is read as an image).
+ */
+const int MAX_SHEET_BYTES = 64 * 1024;
 
 } // namespace
 
