@@ -40,6 +40,9 @@ class Context;
 namespace io {
 class ByteArrayInputStream;
 }
+namespace lang {
+class Exception;
+}
 class MaskedImage;
 class Particles;
 
@@ -557,6 +560,8 @@ private:
     };
 
     // Files.
+    /** Why a script file failed; only a file that does not decrypt fails without a message. */
+    static lang::String failureText(const lang::Exception& e);
     /** Puts the decryption of the bytes with key into text; false when they do not decrypt. */
     static bool decryptText(const lang::Array<unsigned char>& key, const char* bytes, int size,
                             io::ByteArrayInputStream& text);
@@ -573,7 +578,10 @@ private:
     void loadDataFiles();
     /** Every physics object and joint gone from the world and the host; the scripts' "objects" stays. */
     void removePhysicsObjects();
-    /** "loadedObjects" from the level file when the file names itself, else unchanged. */
+    /**
+     * "loadedObjects" from the level file when the file names itself, else unchanged and
+     * "levelFailure" saying why (nil after a load that worked).
+     */
     void loadLevelFile(const lang::String& name);
     /**
      * Saves the table to the per-user file, the best scores merged with the file under its lock,

@@ -16,11 +16,10 @@
 
 namespace {
 
-/** Why a script file failed; only a file that does not decrypt fails without a message. */
-lang::String failureText(const lang::Exception& e) {
-    const lang::String message = e.getMessage().format();
-    return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
-}
+/** A few times the largest shipped script, the game logic (34 KB). */
+const int MAX_SCRIPT_BYTES = 128 * 1024;
+/** A few times the largest shipped table of data (3 KB); the load list is one too. */
+const int MAX_TABLE_BYTES = 16 * 1024;
 
 void unableToLoad(const lang::String& path, const lang::Exception& e) {
     lang::Debug::warning("Unable to load lua file %s\n", path.c_str());
@@ -28,6 +27,11 @@ void unableToLoad(const lang::String& path, const lang::Exception& e) {
 }
 
 } // namespace
+
+lang::String GameLua::failureText(const lang::Exception& e) {
+    const lang::String message = e.getMessage().format();
+    return message.length() > 0 ? message : lang::String("not a script encrypted with the game's key");
+}
 
 bool GameLua::decryptText(const lang::Array<unsigned char>& key, const char* bytes, int size,
                           io::ByteArrayInputStream& text) {
@@ -62,7 +66,7 @@ void GameLua::readData(lua::LuaTable& table, const io::ByteArrayInputStream& tex
 void GameLua::loadLuaFile(const lang::String& path, const lang::String& tableName, bool intoBlockTable, bool asBlocks) {
     const lang::String file = m_app->path(path);
     try {
-        io::FileInputStream in(file);
+        io::FileInputStream in(file, MAX_TABLE_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         if (tableName.length() == 0) {
@@ -127,7 +131,7 @@ void GameLua::addToBlocksTable(lua::LuaTable& table) {
 
 void GameLua::compile(const lang::String& path) {
     try {
-        io::FileInputStream in(path);
+        io::FileInputStream in(path, MAX_SCRIPT_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         state()->protectedCall([&] {
@@ -146,7 +150,7 @@ int GameLua::loadLuaFileToObject(lua::LuaState* lua) {
     lua::LuaTable target = lua->toTable(2);
     const lang::String key = lua->toString(3);
     try {
-        io::FileInputStream in(m_app->path(file));
+        io::FileInputStream in(m_app->path(file), MAX_SCRIPT_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         std::unique_ptr<lua::LuaObject> object(new lua::LuaObject(state()));

@@ -46,6 +46,9 @@ const DataFile DATA_FILES[] = {
     {"Loading particles...\n", "/particles.lua", "particleTable", false, false},
 };
 
+/** A few times the largest shipped level (3 KB). */
+const int MAX_LEVEL_BYTES = 16 * 1024;
+
 /** Sets the flag for its lifetime: contacts come back even when the load fails. */
 class LoadingFlag {
 public:
@@ -160,19 +163,21 @@ void GameLua::removePhysicsObjects() {
 
 void GameLua::loadLevelFile(const lang::String& name) {
     lang::Debug::printf("Loading level from file...\n");
+    remove("levelFailure");
     try {
         const io::PathName path(m_app->path(name + ".lua"));
-        io::FileInputStream in(path.toString());
+        io::FileInputStream in(path.toString(), MAX_LEVEL_BYTES);
         io::ByteArrayInputStream text(in);
         decryptText(m_scriptKey, text);
         lua::LuaTable level(state());
         readData(level, text);
         // Only a file that names itself is a level: not an editor save, not some other table.
         if (!holdsString(level, "filename") || level.getString("filename") != path.filename())
-            throw lang::Exception();
+            throw lang::Exception(lang::Format("not a level named {0}", path.filename()));
         setTable("loadedObjects", level);
-    } catch (const lang::Exception&) {
+    } catch (const lang::Exception& e) {
         lang::Debug::warning("Unable to load level %s.lua\n", name.c_str());
+        setString("levelFailure", failureText(e));
     }
 }
 

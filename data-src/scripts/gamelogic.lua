@@ -231,7 +231,7 @@ local function startLevel(index)
     loadLevel(levelList[index])
     local level = loadedObjects
     if type(level) ~= "table" then
-        _G.error("Unable to load level " .. file .. ": the file is missing or damaged")
+        _G.error("Unable to load level " .. file .. ": the file is missing or damaged: " .. _G.tostring(levelFailure))
     end
     checkLevelFields(level, file)
     if type(blockTable.themes[level.theme]) ~= "table" then

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -171,16 +172,19 @@ TEST_F(SampleFaults, AWinWhileAnotherProgramHoldsTheLockIsSavedOnceItFrees) {
     }
 }
 
-// Never the wrong world under the level's name: a clear error naming the file.
+// Never the wrong world under the level's name: a clear error naming the file and why it was refused.
 TEST_F(SampleFaults, AMissingOrDamagedLevelStopsWithItsName) {
     const std::string level = TempFolder::read(copy.path("data/levels/Level2.lua"));
+    const std::string undecrypted = "not a script encrypted with the game's key";
     const struct {
         const char* name;
         std::string bytes;
+        std::string reason;
     } cases[] = {
-        {"missing", ""},
-        {"truncated", level.substr(0, level.size() / 2)},
-        {"random", std::string(level.size(), '\x5a')},
+        {"missing", "", "Failed to open " + copy.path("data/levels/Level2.lua")},
+        {"truncated", level.substr(0, level.size() / 2), undecrypted},
+        {"random", std::string(level.size(), '\x5a'), undecrypted},
+        {"another level", TempFolder::read(copy.path("data/levels/Level1.lua")), "not a level named Level2.lua"},
     };
     for (const auto& c : cases) {
         // The old world gone first: it empties the per-user roots the new one sets.
@@ -198,7 +202,7 @@ TEST_F(SampleFaults, AMissingOrDamagedLevelStopsWithItsName) {
             ADD_FAILURE() << c.name << ": played " << eval("game.level.filename") << " as Level 2";
         } catch (const lua::LuaException& e) {
             const std::string message = e.getMessage().format().c_str();
-            EXPECT_EQ(0u, message.find("Unable to load level levels/Level2.lua: the file is missing or damaged"))
+            EXPECT_EQ(0u, message.find("Unable to load level levels/Level2.lua: the file is missing or damaged: " + c.reason))
                 << c.name << ": " << message;
         }
     }
@@ -272,6 +276,41 @@ TEST_F(SampleFaults, APipeForADataFileIsNamed) {
         std::filesystem::remove(copy.path(file));
         copy.write(file, shipped);
         EXPECT_NE(std::string::npos, message.find(name)) << message;
+    }
+}
+
+// A data file of each kind grown to 3 GB (sparse: no disk is used): the game ends at once, its alert
+// naming the file as too large and the bound it is over, without reading it.
+TEST_F(SampleFaults, AHugeDataFileIsRefusedAtOnceNamingIt) {
+    const struct {
+        const char* name;
+        const char* before; // what the alert says before the reader's reason
+    } cases[] = {
+        {"levels/Level1.lua", "Unable to load level levels/Level1.lua: the file is missing or damaged: "},
+        {"scripts/gamelogic.lua", "Unable to load the game logic "},
+        {"scripts/materials.lua", "Unable to load "},
+        {"scripts/loadlist.lua", "Unable to load "},
+        {"images/game.zo3d", ""},
+        {"images/game_compo.zo3d", ""},
+        {"fonts/DejaVuSans-24.zo3d", ""},
+        {"localization/TEXTS_BASIC.zo3d", ""},
+        {"audio/launch.wav", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world.reset(new GameAppWorld(GameAppWorld::Existing{copy.path()}));
+        const std::string file = copy.path(std::string("data/") + c.name);
+        const std::string shipped = TempFolder::read(file);
+        ASSERT_EQ(0, truncate(file.c_str(), 3LL << 30));
+        const auto start = std::chrono::steady_clock::now();
+        const std::string message = failure();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        copy.write(std::string("data/") + c.name, shipped);
+        // Reading the file whole took many seconds and gigabytes; refusing it takes none.
+        EXPECT_LT(took.count(), 20.0) << message;
+        EXPECT_EQ(0u, message.find(c.before)) << message;
+        EXPECT_NE(std::string::npos, message.find("Failed to open " + file + ": too large, over ")) << message;
     }
 }
 

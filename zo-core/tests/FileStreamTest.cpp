@@ -165,6 +165,38 @@ TEST(FileStreamTest, BundleEntry) {
     EXPECT_EQ("Failed to open img/missing.png", thrownMessage([] { io::FileInputStream missing("img/missing.png"); }));
 }
 
+// A file or bundle entry over the reader's bound is refused before a byte is read, naming it and
+// the bound; the bound is the entry's, not that of the bundle holding it.
+TEST(FileStreamTest, ABoundRefusesLargerFilesAndEntries) {
+    TempFolder folder;
+    const std::string bytes = pattern(100);
+    const std::string bundleFile = folder.write("data.bnd", bytes);
+    folder.write("fits.bin", bytes.substr(0, 10));
+    folder.write("over.bin", bytes.substr(0, 11));
+    io::FileBundle bundle;
+    bundle.addFile("fits.png", bundleFile.c_str(), 50, 10);
+    bundle.addFile("over.png", bundleFile.c_str(), 50, 11);
+    BundleInstalled installed(&bundle);
+    const struct {
+        std::string name;
+        std::string read; // empty: refused
+    } cases[] = {
+        {folder.path("fits.bin"), bytes.substr(0, 10)},
+        {folder.path("over.bin"), ""},
+        {"fits.png", bytes.substr(50, 10)},
+        {"over.png", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.read.empty()) {
+            EXPECT_EQ("Failed to open " + c.name + ": too large, over 10 bytes",
+                      thrownMessage([&] { io::FileInputStream in(c.name.c_str(), 10); }));
+        } else {
+            io::FileInputStream in(c.name.c_str(), 10);
+            EXPECT_EQ(c.read, readAll(in, 20)) << c.name;
+        }
+    }
+}
+
 TEST(FileStreamTest, BundleEntryCannotBeLeft) {
     TempFolder folder;
     const std::string bytes = pattern(6000);

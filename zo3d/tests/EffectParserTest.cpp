@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using gr::GL_Shader;
 
 namespace {
@@ -266,4 +268,22 @@ TEST_F(EffectParser, ReadErrorsAndReset) {
     shader->reload();
     EXPECT_TRUE(shader->enabled());
     EXPECT_STREQ(shader->technique(0)->name().c_str(), "Again");
+}
+
+// An effect, or a file it includes, far larger than any shipped one (3 GB, sparse) is refused
+// unread, naming the file.
+TEST_F(EffectParser, AHugeFileIsRefusedUnread) {
+    for (const char* huge : {"e.fx", "big.fxh"}) {
+        SCOPED_TRACE(huge);
+        effect("#include \"big.fxh\"\n");
+        m_folder.write("big.fxh", "");
+        ASSERT_EQ(0, truncate(m_folder.path(huge).c_str(), 3LL << 30));
+        try {
+            lang::Ptr<GL_Shader> shader = new GL_Shader(&m_context, "e", m_folder.path("e.fx").c_str());
+            ADD_FAILURE() << "no exception";
+        } catch (const io::IOException& e) {
+            const std::string message = e.getMessage().format().c_str();
+            EXPECT_EQ(0u, message.find("Failed to open " + m_folder.path(huge) + ": too large, over ")) << message;
+        }
+    }
 }

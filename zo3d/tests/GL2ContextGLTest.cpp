@@ -8,10 +8,13 @@
 #include <gr/Image.h>
 #include <gr/Texture.h>
 #include <gr/gl/GL_Context.h>
+#include <io/IOException.h>
 #include <sys/Window.h>
 
 #include <cstdlib>
 #include <functional>
+
+#include <unistd.h>
 
 using gr::Context;
 using gr::GL_Context;
@@ -53,6 +56,19 @@ TEST_F(GL2ContextDriver, FailedFileLoadLeavesNothing) {
         EXPECT_EQ(0, context->textures().size()) << name;
     }
     EXPECT_EQ(2, context->statistics().allocatedTextures); // the two TGA attempts got as far as their textures
+}
+
+// A picture far larger than any shipped one (a whole PNG grown to 3 GB, sparse) is refused unread,
+// naming the file; nothing is made of it.
+TEST_F(GL2ContextDriver, AHugePictureIsRefusedUnread) {
+    const TempFolder dir;
+    const std::string png = imgtest::makePng(dir.path("huge"), 16, 16, true);
+    ASSERT_EQ(0, truncate(png.c_str(), 3LL << 30));
+    const lang::String path = png.c_str();
+    const std::string refused = "Failed to open " + png + ": too large, over 524288 bytes";
+    EXPECT_EQ(refused, imgtest::thrownMessage<io::IOException>([&] { context->createTexture(path); }));
+    EXPECT_EQ(refused, imgtest::thrownMessage<io::IOException>([&] { context->createImage(path); }));
+    EXPECT_EQ(0, context->textures().size());
 }
 
 // One CTest case per driver the environment makes (see CMakeLists.txt): the

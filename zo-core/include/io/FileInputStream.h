@@ -3,6 +3,7 @@
 
 #include <io/InputStream.h>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -27,8 +28,10 @@ public:
      * Only a regular file opens, never waiting: a pipe, a device or a folder is refused.
      * @exception IOException "Failed to open {0}" naming name, shortened to 128 characters,
      * with ": not a regular file" for anything else; FileNotFoundException when nothing has that name.
+     * A file, or bundle entry, of more than maxSize bytes is refused before anything is read:
+     * IOException "Failed to open {0}: too large, over {1} bytes".
      */
-    explicit FileInputStream(const lang::String& name);
+    explicit FileInputStream(const lang::String& name, long long maxSize = LLONG_MAX);
     ~FileInputStream();
 
     FileInputStream(const FileInputStream&) = delete;

@@ -5,6 +5,8 @@
 #include <io/DataInputStream.h>
 #include <lang/String.h>
 
+#include <climits>
+
 namespace game {
 
 /**
@@ -23,9 +25,9 @@ public:
 
     /**
      * Brings a whole file into bytes, read from the file bundle when it lists the path.
-     * @exception io::IOException from io::FileInputStream.
+     * @exception io::IOException from io::FileInputStream, also for a file of more than maxSize bytes.
      */
-    static void load(const lang::String& path, io::ByteArrayInputStream& bytes);
+    static void load(const lang::String& path, io::ByteArrayInputStream& bytes, int maxSize = INT_MAX);
 
     /** A tag from its four characters, the first one in the most significant byte. */
     static int tag(const char* text);

@@ -15,6 +15,9 @@ namespace game {
 
 namespace {
 
+/** A few times the largest shipped font (2 KB; its picture is read as an image). */
+const int MAX_FONT_BYTES = 16 * 1024;
+
 /** A text's UTF-16 units, 0-terminated, in room for byte length + 1 units. */
 class Units {
 public:
@@ -48,7 +51,7 @@ bool insideImage(const GlyphRecord& g, const gr::Image& image) {
 BitmapFont::BitmapFont(gr::Context* ctx, const lang::String& fileName)
     : m_tracking(0), m_maxAscending(0), m_maxDescending(0), m_leading(0) {
     io::ByteArrayInputStream bytes;
-    ChunkFile::load(fileName, bytes);
+    ChunkFile::load(fileName, bytes, MAX_FONT_BYTES);
     read(ctx, &bytes, fileName);
 }
 

@@ -8,8 +8,8 @@
 
 namespace game {
 
-void ChunkFile::load(const lang::String& path, io::ByteArrayInputStream& bytes) {
-    io::FileInputStream file(path);
+void ChunkFile::load(const lang::String& path, io::ByteArrayInputStream& bytes, int maxSize) {
+    io::FileInputStream file(path, maxSize);
     const int size = file.available();
     bytes.reset(nullptr, size);
     file.read(bytes.data(), size);

@@ -5,11 +5,18 @@
 
 namespace game {
 
+namespace {
+
+/** A few times the largest shipped set of composite sprites (94 bytes). */
+const int MAX_COMPOSITES_BYTES = 512;
+
+} // namespace
+
 CompoSpriteSet::CompoSpriteSet() {}
 
 CompoSpriteSet::CompoSpriteSet(const lang::String& fileName, SpriteProvider* provider) {
     io::ByteArrayInputStream bytes;
-    ChunkFile::load(fileName, bytes);
+    ChunkFile::load(fileName, bytes, MAX_COMPOSITES_BYTES);
     read(&bytes, fileName, provider);
 }
 

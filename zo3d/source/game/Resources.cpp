@@ -22,6 +22,9 @@ namespace game {
 
 namespace {
 
+/** A few times the largest shipped sound read whole (44 KB); streamed clips are read as they play. */
+const int MAX_SOUND_BYTES = 256 * 1024;
+
 [[noreturn]] void fail(const char* message) {
     lang::throwError(lang::Exception(lang::Format(message)));
 }
@@ -354,7 +357,7 @@ audio::AudioClip* Resources::createAudio(const lang::String& fileName, const lan
     const io::FileFormat format = io::guessFileFormat(fileName);
     lang::Ptr<audio::AudioClip> clip;
     if (!stream && format != io::FILEFORMAT_MP3) {
-        io::FileInputStream in(path);
+        io::FileInputStream in(path, MAX_SOUND_BYTES);
         audio::AudioConfiguration config;
         std::vector<char> pcm;
         try {

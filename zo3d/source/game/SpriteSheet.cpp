@@ -6,9 +6,19 @@
 
 namespace game {
 
+namespace {
+
+/**
+ * Room for the longest name a sprite record holds (32 KiB) beside many times the largest
+ * shipped sheet (2 KB; its picture is read as an image).
+ */
+const int MAX_SHEET_BYTES = 64 * 1024;
+
+} // namespace
+
 SpriteSheet::SpriteSheet(gr::Context* ctx, const lang::String& fileName) {
     io::ByteArrayInputStream bytes;
-    ChunkFile::load(fileName, bytes);
+    ChunkFile::load(fileName, bytes, MAX_SHEET_BYTES);
     read(ctx, &bytes, fileName);
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 const lang::String ALL = "ALL";
 
+/** A few times the largest shipped text set (1 KB). */
+const int MAX_TEXT_SET_BYTES = 8 * 1024;
+
 void readStrings(io::DataInputStream& in, int count, lang::Array<lang::String>& out) {
     out.clear();
     for (int i = 0; i < count; ++i)
@@ -33,7 +36,7 @@ void TextGroupSet::load(io::ByteArrayInputStream& bytes) const {
     if (m_inMemory)
         bytes.reset(m_bytes.data(), static_cast<int>(m_bytes.size()));
     else
-        ChunkFile::load(m_fileName, bytes);
+        ChunkFile::load(m_fileName, bytes, MAX_TEXT_SET_BYTES);
 }
 
 void TextGroupSet::loadLocaleCodes() {

@@ -5,20 +5,26 @@
 #include <io/IOException.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace io {
 
 FileBundle* FileInputStream::sm_fileBundle = nullptr;
 
-FileInputStream::FileInputStream(const lang::String& name) :
+FileInputStream::FileInputStream(const lang::String& name, long long maxSize) :
     m_file(nullptr), m_name(name), m_bundleOffset(0), m_entrySize(0), m_left(-1) {
     lang::String path = name;
+    long long maxFileSize = maxSize;
     if (sm_fileBundle && sm_fileBundle->containsFile(name)) {
         path = sm_fileBundle->getBundle(name);
         m_bundleOffset = sm_fileBundle->getOffset(name);
         m_entrySize = m_left = sm_fileBundle->getSize(name);
+        // The entry is bounded, not the bundle that holds every entry.
+        if (m_entrySize > maxSize)
+            StdioFile::refuseLarger(name, maxSize);
+        maxFileSize = LLONG_MAX;
     }
-    m_file = StdioFile::openRegularForReading(path, name, m_buffer);
+    m_file = StdioFile::openRegularForReading(path, name, maxFileSize, m_buffer);
     if (m_bundleOffset > 0 && !StdioFile::startAt(m_file, m_bundleOffset)) {
         std::fclose(m_file);
         lang::throwError(IOException(lang::Format("Failed to seek {0}", name)));

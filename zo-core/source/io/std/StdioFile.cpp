@@ -36,8 +36,15 @@ void giveBuffer(FILE* file, const struct stat& st, StdioFile::Buffer& buffer) {
 
 } // namespace
 
-FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer) {
-    // Without O_NONBLOCK opening a pipe waits for a writer, for ever.
+void StdioFile::refuseLarger(const lang::String& shownName, long long maxSize) {
+    lang::throwError(IOException(lang::Format("Failed to open {0}: too large, over {1d} bytes", shortened(shownName),
+                                              static_cast<double>(maxSize))));
+}
+
+FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, long long maxSize,
+                                       Buffer& buffer) {
+    // Without O_NONBLOCK opening a pipe waits for a writer, for ever. It stays on: it has
+    // no effect on reading a regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const bool missing = errno == ENOENT;
@@ -51,9 +58,11 @@ FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::Str
         close(fd);
         lang::throwError(IOException(lang::Format("Failed to open {0}: not a regular file", shortened(shownName))));
     }
-    // Some file systems (FUSE) honour O_NONBLOCK on regular files too: reads wait as usual.
-    const int flags = fcntl(fd, F_GETFL);
-    FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "rb");
+    if (st.st_size > maxSize) {
+        close(fd);
+        refuseLarger(shownName, maxSize);
+    }
+    FILE* file = fdopen(fd, "rb");
     if (!file) {
         close(fd);
         lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));

@@ -19,9 +19,15 @@ public:
      * followed to one), without ever waiting: a pipe with no writer or a
      * device is refused, not opened.
      * @exception IOException "Failed to open {0}" as above, with ": not a
-     * regular file" for anything else; FileNotFoundException when nothing has that name.
+     * regular file" for anything else, with ": too large, over {1} bytes" for a file of more
+     * than maxSize bytes (its size as the open descriptor shows it); FileNotFoundException
+     * when nothing has that name.
      */
-    static FILE* openRegularForReading(const lang::String& path, const lang::String& shownName, Buffer& buffer);
+    static FILE* openRegularForReading(const lang::String& path, const lang::String& shownName, long long maxSize,
+                                       Buffer& buffer);
+
+    /** @exception IOException "Failed to open {0}: too large, over {1} bytes" always. */
+    [[noreturn]] static void refuseLarger(const lang::String& shownName, long long maxSize);
 
     /**
      * Moves a file that has not been read yet to offset from its start,

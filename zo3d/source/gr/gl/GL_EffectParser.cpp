@@ -15,6 +15,9 @@ namespace {
 
 const char INCLUDE[] = "#include";
 
+/** A few times the largest shipped effect or shader file (360 bytes). */
+const int MAX_EFFECT_BYTES = 2 * 1024;
+
 bool isPunctuation(char c) {
     return c == '#' || c == ';' || c == '=' || c == '{' || c == '}';
 }
@@ -345,7 +348,7 @@ void GL_EffectParser::loadAndPreProcess(const lang::String& path, const lang::Ar
 }
 
 void GL_EffectParser::loadFileContent(const lang::String& path, lang::Array<char>& out) {
-    io::FileInputStream in(path);
+    io::FileInputStream in(path, MAX_EFFECT_BYTES);
     const int size = in.available();
     out.clear();
     out.resize(size + 1, 0);

@@ -30,6 +30,9 @@ const math::float4x4 rot270(math::float3x3(math::float3(0, 0, 1), 3.14159265f / 
 
 namespace {
 
+/** A few times the largest shipped picture (73 KB). */
+const int MAX_IMAGE_BYTES = 512 * 1024;
+
 const char* text(const GLubyte* s) {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
@@ -329,7 +332,7 @@ Image* OpenGLContext::countImage(Image* image) {
 }
 
 Texture* OpenGLContext::createTexture(const lang::String& name) {
-    io::FileInputStream in(name);
+    io::FileInputStream in(name, MAX_IMAGE_BYTES);
     const lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, io::guessFileFormat(name));
     const int w = reader->surfaceWidth(), h = reader->surfaceHeight();
     const SurfaceFormat fileFormat = reader->format();
@@ -348,7 +351,7 @@ Texture* OpenGLContext::createTexture(const lang::String& name) {
 }
 
 Image* OpenGLContext::createImage(const lang::String& name) {
-    io::FileInputStream in(name);
+    io::FileInputStream in(name, MAX_IMAGE_BYTES);
     const lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, io::guessFileFormat(name));
     const int w = reader->surfaceWidth(), h = reader->surfaceHeight();
     const SurfaceFormat fileFormat = reader->format();
