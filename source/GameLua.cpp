@@ -12,14 +12,6 @@
 #include <lua/LuaException.h>
 #include <pf/AlertBox.h>
 #include <pf/DeviceID.h>
-#include <sys/MainLoop.h>
-
-namespace {
-
-// Long enough for one more try of the lock, so that a score it keeps back is said, not dropped.
-const int SIGNALLED_LOCK_WAIT_MILLIS = 10;
-
-} // namespace
 
 GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState* lua, gr::Context* context)
     : lua::LuaObject(lua),
@@ -99,10 +91,10 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 GameLua::~GameLua() {
     m_updateCheck.release();
     // The last chance for best scores a held lock kept back: the holder is waited for a while,
-    // unless a signal ends the game, which must end at once; a score still kept back is said.
+    // not at all when the game must end at once (a signal); a score still kept back is said.
     // The scores on disk are read whole: a merge a signal cut short kept them back for this.
     m_signalCutsReads = false;
-    saveWaitingBestScores(sys::endingBySignal() ? SIGNALLED_LOCK_WAIT_MILLIS : io::AppDataLock::MAX_WAIT_MILLIS);
+    saveWaitingBestScores(io::AppDataLock::MAX_WAIT_MILLIS);
     // A destructor must not throw: a failed save (said on stderr already) is shown to the
     // player, whose program output is unseen, and the rest still goes.
     try {

@@ -17,7 +17,7 @@
 #include <lang/Format.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/SavedTableReader.h>
-#include <sys/MainLoop.h>
+#include <lang/EndRequest.h>
 
 #include <cmath>
 #include <cstring>
@@ -304,7 +304,7 @@ lang::String GameLua::unsavedSettings(const lang::String& reason) const {
 }
 
 bool GameLua::signalCutsReads() const {
-    return m_signalCutsReads && sys::endingBySignal();
+    return m_signalCutsReads && lang::EndRequest::isSet();
 }
 
 bool GameLua::keepBestScores(const lang::String& fileName, const lang::String& tableName) {
@@ -342,7 +342,7 @@ bool GameLua::readSaved(const lang::String& name, const io::ByteArrayInputStream
                         lang::String* failure) {
     // Outside input is data: it is read so that it cannot run code, bounded in time and memory;
     // a signal ends a read at once, the game's end waiting on it.
-    lua::SavedTableReader reader(m_signalCutsReads ? sys::endingBySignal : nullptr);
+    lua::SavedTableReader reader(m_signalCutsReads ? &lang::EndRequest::isSet : nullptr);
     io::ByteArrayInputStream text;
     *failure = "it does not decrypt with the save key";
     if (decryptText(m_saveKey, saved.data(), saved.available(), text)) {

@@ -13,9 +13,10 @@ trap cleanup EXIT
 export HOME=$work/home
 mkdir -p "$HOME"
 
-# Starts the game $1 in the background.
+# Starts the game $1 in the background as $pid, its output in $work/out and $work/err ($2 and $3
+# when given).
 start_game() {
   # Leaks at exit come with stacks cut short in the system's GL and SDL threads; the unit tests check ours.
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$1" >"$work/out" 2>"$work/err" &
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$1" >"${2:-$work/out}" 2>"${3:-$work/err}" &
   pid=$!
 }

@@ -19,7 +19,8 @@ public:
 
     /**
      * Opens the lock file and takes the lock. With waitMillis 0 it is tried once, and
-     * held() says whether it was taken; otherwise another holder is waited for that long.
+     * held() says whether it was taken; otherwise another holder is waited for that long,
+     * or no longer once the program is asked to end (lang::EndRequest).
      * @exception IOException "Failed to save {0}: {1}" naming the guarded file's full path
      * and the reason: the system's, the lock file named where it is at fault (a link, not a
      * regular file), or another program holding it still after the wait.

@@ -25,8 +25,10 @@ struct Hooks {
 
 /**
  * Runs the main loop on the calling thread until the program is asked to end
- * (window closed, SIGINT or SIGTERM, requestTerminate); then stops the frame
- * driver, closes the window and shuts the video down.
+ * (window closed, SIGINT, SIGTERM or SIGHUP, the display lost, requestTerminate);
+ * then stops the frame driver, closes the window and shuts the video down. A
+ * signal or the display's loss sets lang::EndRequest: the end then waits for
+ * nobody and opens no alert.
  * @return The status given to requestTerminate, else 0.
  * @exception lang::Exception when the video cannot start.
  */
@@ -34,9 +36,6 @@ int run(const Hooks& hooks);
 
 /** Asks the main loop to end with this status; any thread. The first request wins. */
 void requestTerminate(int status = 0);
-
-/** Whether SIGINT or SIGTERM has asked the running loop to end; async-signal-safe. */
-bool endingBySignal();
 
 /**
  * Queues fn to run on the main loop, in order; any thread, returns at once.

@@ -5,9 +5,15 @@
 
 namespace sys {
 
-/** Takes the X connection of window (null: none) for the functions below; main thread. */
+/**
+ * Takes the X connection of window (null: none) for the functions below; main thread. Its
+ * loss from then on, met by any thread, sets lang::EndRequest and wakes the main loop,
+ * with a line on standard error; the connection's calls return at once from then on.
+ */
 void attachDisplay(SDL_Window* window);
-/** The attached connection's socket, or -1. */
+/** Whether the connection attached last is lost. */
+bool displayLost();
+/** The attached connection's socket, or -1 (also once it is lost). */
 int displaySocket();
 /** Whether a window manager runs on the attached display (true without a connection); main thread. */
 bool displayHasWindowManager();

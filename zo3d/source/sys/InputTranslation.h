@@ -20,6 +20,8 @@ bool showsArrowAt(int x, int y, int width, int height, bool fullScreen);
 class ActivationFilter {
 public:
     bool pass(bool active);
+    /** Whether the last change let through made the window inactive. */
+    bool inactive() const { return m_last == 0; }
 
 private:
     int m_last = -1;

@@ -7,6 +7,7 @@
 #include "Video.h"
 #include "Wakeup.h"
 
+#include <lang/EndRequest.h>
 #include <sys/Window.h>
 
 #include <atomic>
@@ -19,7 +20,6 @@ namespace {
 
 std::atomic<bool> s_terminateRequested{false};
 std::atomic<int> s_status{0};
-volatile std::sig_atomic_t s_signalled = 0;
 
 Wakeup& wakeup() {
     static Wakeup w;
@@ -30,31 +30,32 @@ void onSignal(int signal) {
     // An alert holds the main thread: the loop would not see the flag before the box closes.
     if (modalAlertOpen())
         _exit(128 + signal);
-    s_signalled = 1;
+    lang::EndRequest::set();
     wakeup().wake();
 }
 
-// SIGINT and SIGTERM end the loop through its own wake-up: a signal caught by
-// another thread would not interrupt the main thread's wait.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal or session) end the loop through its own
+// wake-up: a signal caught by another thread would not interrupt the main thread's wait.
 class SignalScope {
 public:
     SignalScope() {
         struct sigaction action = {};
         action.sa_handler = &onSignal;
         sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < COUNT; ++i)
             sigaction(SIGNALS[i], &action, &m_previous[i]);
     }
     ~SignalScope() {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < COUNT; ++i)
             sigaction(SIGNALS[i], &m_previous[i], nullptr);
     }
     SignalScope(const SignalScope&) = delete;
     SignalScope& operator=(const SignalScope&) = delete;
 
 private:
-    static constexpr int SIGNALS[2] = {SIGINT, SIGTERM};
-    struct sigaction m_previous[2];
+    static constexpr int COUNT = 3;
+    static constexpr int SIGNALS[COUNT] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_previous[COUNT];
 };
 
 Dispatcher& dispatcher() {
@@ -102,6 +103,10 @@ void handleEvent(const SDL_Event& in, const Hooks& hooks, ActivationFilter& acti
         updateCursor(in.motion.x, in.motion.y);
     } else if (in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP) {
         notePointer(in.button.x, in.button.y);
+        // Without a window manager nobody gives back the focus another window took: a click does,
+        // and the focus it brings makes the window active again.
+        if (in.type == SDL_MOUSEBUTTONDOWN && activation.inactive() && !displayHasWindowManager())
+            focusWindow();
     }
     Event e;
     if (translateInput(in, &e) && hooks.input)
@@ -118,7 +123,7 @@ int run(const Hooks& hooks) {
     startVideo();
     s_terminateRequested = false;
     s_status = 0;
-    s_signalled = 0;
+    lang::EndRequest::clear();
     wakeup();
     Dispatcher& d = dispatcher();
     d.open();
@@ -143,19 +148,18 @@ int run(const Hooks& hooks) {
         SDL_Event e;
         if (SDL_PollEvent(&e))
             handleEvent(e, hooks, activation);
-        else
+        // Handling an event may read the next ones off the socket (taking the focus does): they
+        // wait in Xlib's queue, and the next poll takes them.
+        else if (!displayHasQueuedEvents())
             wakeup().wait(displaySocket());
-        if (s_signalled)
+        // A signal, or the display gone.
+        if (lang::EndRequest::isSet())
             requestTerminate();
         d.runQueued();
     }
     if (hooks.terminate)
         hooks.terminate();
     return s_status;
-}
-
-bool endingBySignal() {
-    return s_signalled != 0;
 }
 
 void requestTerminate(int status) {

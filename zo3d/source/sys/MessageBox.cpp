@@ -4,6 +4,7 @@
 #include "ModalAlert.h"
 #include "Video.h"
 
+#include <lang/EndRequest.h>
 #include <sys/MainLoop.h>
 #include <sys/Window.h>
 
@@ -123,8 +124,9 @@ int showBox(const lang::String& title, const lang::String& text, const AlertButt
     {
         ModalAlertScope modal;
         // Nobody waits to click through an exit a signal asked for (a logout sends one SIGTERM, then
-        // SIGKILL): its failures are on standard error already. A signal from now on ends the box.
-        if (endingBySignal())
+        // SIGKILL), nor sees a box without a display: its failures are on standard error already.
+        // A signal from now on ends the box.
+        if (lang::EndRequest::isSet())
             return b.escapeResult;
         shown = SDL_ShowMessageBox(&data, &id);
     }

@@ -20,6 +20,7 @@ void onForkChild() {
         return;
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The game may have died before the request took.
     if (getppid() != s_parent)

@@ -5,7 +5,7 @@ namespace sys {
 
 /**
  * Open while a modal alert blocks the main thread (main thread only). The
- * main loop cannot read its stop flag then, so SIGINT and SIGTERM end the
+ * main loop cannot read its stop flag then, so SIGINT, SIGTERM and SIGHUP end the
  * process at once; and a helper process forked meanwhile (SDL's X11 box
  * runs in one) dies with the game instead of keeping the display.
  */

@@ -13,6 +13,8 @@ lang::Exception noPixelFormatError(const char* reason);
 SDL_Window* alertOwner();
 /** Rereads the drawable size after a size change; main thread. */
 void refreshDrawableSize();
+/** Gives the window the keyboard focus, as a window manager does for a click; main thread. */
+void focusWindow();
 /** Records the pointer position of a mouse event; main thread. */
 void notePointer(int x, int y);
 /** Shows the arrow where the resize handle is drawn and nothing elsewhere; main thread. */

@@ -97,7 +97,10 @@ void startVideo() {
 
 void stopVideo() {
     SDL_GL_UnloadLibrary();
-    SDL_Quit();
+    // Closing a lost display meets the loss again, also on the second connection SDL keeps to the
+    // server, where Xlib's default ends the process: the connections end with the process instead.
+    if (!displayLost())
+        SDL_Quit();
 }
 
 void screenSize(int* width, int* height) {
@@ -144,9 +147,12 @@ void closeWindow() {
     assert(t_contextDepth == 0);
     if (!s_window.window)
         return;
-    SDL_GL_DeleteContext(s_window.context);
+    // A lost display never answers: SDL would wait for the window's unmapping for ever.
+    if (!displayLost()) {
+        SDL_GL_DeleteContext(s_window.context);
+        SDL_DestroyWindow(s_window.window);
+    }
     attachDisplay(nullptr);
-    SDL_DestroyWindow(s_window.window);
     s_window = WindowState();
 }
 
@@ -162,8 +168,15 @@ SDL_Window* alertOwner() {
 }
 
 void showWindow() {
+    // SDL waits for the mapping, which a lost display never reports.
+    if (displayLost())
+        return;
     SDL_ShowWindow(s_window.window);
     SDL_RaiseWindow(s_window.window);
+}
+
+void focusWindow() {
+    SDL_SetWindowInputFocus(s_window.window);
 }
 
 void setMinimumSize(int width, int height) {
@@ -271,7 +284,9 @@ void lockContext() {
         // GLX lets a context be current on one thread only.
         assert(s_contextOwner.load() == std::thread::id());
         s_contextOwner = std::this_thread::get_id();
-        SDL_GL_MakeCurrent(s_window.window, s_window.context);
+        // Nothing draws on a lost display: Mesa's GLX takes its window for a bad one.
+        if (!displayLost())
+            SDL_GL_MakeCurrent(s_window.window, s_window.context);
     }
 }
 
@@ -290,6 +305,8 @@ void unlockContext() {
 
 void present() noexcept {
     assert(t_contextDepth > 0);
+    if (displayLost())
+        return;
     if (SDL_Window* window = SDL_GL_GetCurrentWindow())
         SDL_GL_SwapWindow(window);
 }

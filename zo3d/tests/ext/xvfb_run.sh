@@ -4,7 +4,8 @@
 # otherwise, Mesa's software renderer), with the openbox window manager when
 # --wm is given, and ends both
 # by pid afterwards. Xvfb picks a free display itself, so parallel runs never
-# race for one. Exits with COMMAND's status.
+# race for one. COMMAND finds the server's pid in XVFB_PID, to end it itself.
+# Exits with COMMAND's status.
 set -euo pipefail
 
 wm=0
@@ -22,7 +23,8 @@ xvfb=
 openbox=
 cleanup() {
   [[ -z $openbox ]] || { kill "$openbox" 2>/dev/null; wait "$openbox" 2>/dev/null || true; }
-  [[ -z $xvfb ]] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+  # COMMAND may have ended the server already.
+  [[ -z $xvfb ]] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,7 +39,7 @@ for _ in $(seq 600); do
 done
 [[ -s $work/display ]] || { echo "xvfb_run: Xvfb reported no display" >&2; exit 1; }
 
-export DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY=:$(head -n 1 "$work/display") XVFB_PID=$xvfb
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 
 if ((wm)); then

@@ -3,6 +3,7 @@
 #include <io/AppDataOutputStream.h>
 #include <io/IOException.h>
 #include <io/PathName.h>
+#include <lang/EndRequest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,15 @@ lang::String refusal(const lang::String& path, const lang::String& lockName, int
     return lockName + ": " + std::strerror(error);
 }
 
+// Sleeps unless the program is asked to end, before or during the sleep (a signal cuts it short):
+// whether it is not. A program asked to end tries the lock no more.
+bool pauseUnlessEnding(int millis) {
+    if (lang::EndRequest::isSet())
+        return false;
+    usleep(millis * 1000);
+    return !lang::EndRequest::isSet();
+}
+
 } // namespace
 
 AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1), m_held(false) {
@@ -39,7 +49,8 @@ AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1
     lang::String failure;
     if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
         failure = refusal(path, lockName, errno);
-    // Polled, not waited for in flock: a stopped holder must not hold this program for ever.
+    // Polled, not waited for in flock: a stopped holder must not hold this program for ever,
+    // and a program asked to end at once waits for no holder.
     const int STEP_MILLIS = 10;
     for (int waited = 0; failure.length() == 0 && !m_held; waited += STEP_MILLIS) {
         if (flock(m_fd, LOCK_EX | LOCK_NB) == 0)
@@ -48,10 +59,8 @@ AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1
             failure = lockName + ": " + std::strerror(errno);
         else if (waitMillis == 0)
             return;
-        else if (waited >= waitMillis)
+        else if (waited >= waitMillis || !pauseUnlessEnding(STEP_MILLIS))
             failure = "another program holds " + lockName;
-        else
-            usleep(STEP_MILLIS * 1000);
     }
     if (m_held)
         return;

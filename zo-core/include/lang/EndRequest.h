@@ -1,0 +1,19 @@
+#ifndef LANG_ENDREQUEST_H
+#define LANG_ENDREQUEST_H
+
+namespace lang {
+
+/**
+ * Whether the program has been asked to end at once (a signal, its display gone): a wait
+ * for another program gives up then. Async-signal-safe; the platform layer sets it.
+ */
+class EndRequest {
+public:
+    static void set() noexcept;
+    static void clear() noexcept;
+    static bool isSet() noexcept;
+};
+
+} // namespace lang
+
+#endif
