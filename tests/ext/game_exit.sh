@@ -81,8 +81,7 @@ esac
 start_game "$game"
 # The window is shown once the game has started up; an alert at start comes first.
 if [[ $spoil != damaged ]]; then
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Plumora Kez Zoziv$' | head -n 1) ||
-    fail "no window named Plumora Kez Zoziv"
+  wid=$(search_window --onlyvisible --name '^Plumora Kez Zoziv$')
 fi
 
 case $spoil in

@@ -49,8 +49,7 @@ answer_alert() {
 # The game shows its window, takes Escape and ends by itself with status 0.
 plays_and_quits() {
   local wid
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Plumora Kez Zoziv$' | head -n 1) ||
-    fail "no window named Plumora Kez Zoziv"
+  wid=$(search_window --onlyvisible --name '^Plumora Kez Zoziv$')
   xdotool windowfocus --sync "$wid"
   xdotool key Escape
   poll 30 ended "$pid" || fail "still running 30 s after Escape"

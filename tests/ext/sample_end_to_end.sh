@@ -75,7 +75,7 @@ LUA
 # which no suppression by library can name; the unit tests check ours.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$game" >"$work/game.log" 2>&1 &
 pid=$!
-timeout 60 xdotool search --sync --name '^Plumora Kez Zoziv$' >/dev/null || fail "no window named Plumora Kez Zoziv"
+search_window --name '^Plumora Kez Zoziv$' >/dev/null
 # A loaded machine may take a while to start (the sanitizers slow it down): wait
 # until the screen is no longer uniform, then give the level 2 s.
 deviation=0

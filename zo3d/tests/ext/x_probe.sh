@@ -19,12 +19,12 @@ wait_for_line() {
   fail "no line matching '$1'"
 }
 
-# Prints the first window that `xdotool search ARGS` finds, waiting up to 30 s.
+# Prints the first window that `xdotool search ARGS` finds, waiting up to 60 s.
 # A window that goes away while xdotool walks the tree stops it with BadWindow,
 # so a failed search is simply tried again.
 search_window() {
-  local found
-  for _ in $(seq 600); do
+  local found end=$((SECONDS + 60))
+  while ((SECONDS < end)); do
     found=$(xdotool search "$@" 2>/dev/null | head -n 1 || true)
     [[ -n $found ]] && { echo "$found"; return 0; }
     sleep 0.05
