@@ -7,6 +7,8 @@
 set -euo pipefail
 game=$1 resources=$2 zo_crypt=$3 artifacts=$4
 
+# Its window search; the fail below, which keeps the pictures, stands in for the probe's.
+source "$(dirname "$0")/../../zo3d/tests/ext/x_probe.sh"
 work=$(mktemp -d)
 pid=
 fail() {
