@@ -72,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = emptyUserFolder(f);
     std::ofstream(folder + "/fuzzed.lua", std::ios::binary)
         << savedBytes(data[0], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    luafuzz::resetInstructions();
+    luafuzz::resetBudget();
     try {
         f.host->setTable("loaded", f.host->loadPersistentFile("fuzzed.lua"));
-        luafuzz::resetInstructions();
+        luafuzz::resetBudget();
         f.run("ok = _G.type(loaded) == 'table'");
         // An unreadable file contributes nothing.
         if (std::filesystem::exists(folder + "/fuzzed.lua.unreadable"))

@@ -13,7 +13,7 @@ const long INSTRUCTION_LIMIT = 2000000;
 const int INSTRUCTIONS_PER_HOOK = 1000;
 const long long ALLOCATION_CAP = 64 * 1024 * 1024;
 // A step may copy megabytes: steps alone bound no time.
-const long long ALLOCATED_PER_INPUT = 256 * 1024 * 1024;
+const long long ALLOCATED_PER_INPUT = 32 * 1024 * 1024;
 
 inline long sm_instructions = 0;
 inline long long sm_allocated = 0;
@@ -61,7 +61,7 @@ inline void limit(lua_State* L) {
 }
 
 /** A fresh budget of instructions and of bytes allocated, as each input starts. */
-inline void resetInstructions() {
+inline void resetBudget() {
     sm_instructions = 0;
     sm_allocated = 0;
 }

@@ -66,6 +66,8 @@ void readBytes(lua::LuaState& state, const std::string& text) {
         readText(t, text);
     } catch (const lua::LuaException&) {
     }
+    // The budget bounds the fuzzed text, not the checks that follow it.
+    luafuzz::resetBudget();
     lua::LuaTable data(&state);
     data.setNumber("kept", 1.0f);
     lua::SavedTableReader reader;
@@ -200,14 +202,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     lua::LuaState& state = fuzzState();
-    luafuzz::resetInstructions();
+    luafuzz::resetBudget();
     if (data[0] & 1) {
         FuzzedDataProvider in(data + 1, size - 1);
         roundTrip(state, in);
     } else {
         readBytes(state, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     }
-    luafuzz::resetInstructions();
+    luafuzz::resetBudget();
     checkUsable(state);
     lua_gc(state.lua(), LUA_GCCOLLECT, 0);
     return 0;
