@@ -95,6 +95,12 @@ protected:
 
     OpenGLView& view() { return *delegate->view(); }
     bool running() { return ws.frameDriver().isRunning(); }
+    /** Whether the window system is told to end within 10 s: a run ending on the frame thread stops its frames first. */
+    bool toldToEnd(const std::string& terminate) {
+        for (int i = 0; i < 2000 && ws.log.count(terminate) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ws.log.count(terminate) > 0;
+    }
 
     void queue(sys::Event::Type type, int x = 0, int y = 0) { view().queue(event(type, x, y)); }
     Lines replayed() {
@@ -545,8 +551,7 @@ TEST_F(Shell, FrameErrorEndsFramesAndAlertsOnce) {
     app->throwIn = "update";
     DebugCapture capture;
     delegate->applicationDidBecomeActive();
-    for (int i = 0; i < 200 && running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(toldToEnd("terminate 1"));
     EXPECT_FALSE(running());
     EXPECT_EQ((Lines{"alert Error!|boom|0", "terminate 1"}), ws.log.lines());
     EXPECT_EQ(1, app->frames.load());
@@ -555,8 +560,7 @@ TEST_F(Shell, FrameErrorEndsFramesAndAlertsOnce) {
 TEST_F(Shell, QuitEndsWithZero) {
     app->quit(3);
     delegate->applicationDidBecomeActive();
-    for (int i = 0; i < 300 && running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(toldToEnd("terminate 0"));
     EXPECT_FALSE(running());
     EXPECT_EQ(Lines{"terminate 0"}, ws.log.lines());
     EXPECT_EQ(0, delegate->exitStatus());

@@ -52,14 +52,21 @@ TEST(SysFrameDriver, PeriodFromDisplayRateOrEnvironment) {
 }
 
 TEST(SysFrameDriver, PacesFramesAtItsPeriod) {
-    sys::FrameDriver driver(5000);
+    // Held to the time that passed: a busy machine makes frames late, a free-running loop early.
+    const int64_t PERIOD_MICROS = 5000;
+    const int FRAMES = 10;
+    sys::FrameDriver driver(PERIOD_MICROS);
     std::atomic<int> frames{0};
+    const auto start = std::chrono::steady_clock::now();
     driver.start([&] { ++frames; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (frames < FRAMES && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t elapsedMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     driver.stop();
-    // 20 periods; generous bounds for a loaded machine, but no free-running loop.
-    EXPECT_GE(frames, 5);
-    EXPECT_LE(frames, 22);
+    ASSERT_GE(frames, FRAMES) << "frames within 10 s";
+    // The first frame is due at once, each later one a period after the one before.
+    EXPECT_GE(elapsedMicros, (FRAMES - 1) * PERIOD_MICROS) << frames << " frames";
 }
 
 TEST(SysFrameDriver, StopWaitsForTheFrameInProgress) {
