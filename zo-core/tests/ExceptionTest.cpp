@@ -94,6 +94,16 @@ TEST(Debug, CaptureReceivesEachFormattedTextUntilRemoved) {
     EXPECT_EQ((std::vector<std::string>{"Loading texture wood.png: 64x32\n", longName, ""}), g_captured);
 }
 
+// Every exception made leaves a note with its message, whole however long.
+TEST(Exception, CreationNoteHoldsTheWholeMessage) {
+    g_captured.clear();
+    Debug::setCapture(captureLine);
+    const std::string path(300, 'p');
+    Exception e(Format("Failed to open {0}", path.c_str()));
+    Debug::setCapture(nullptr);
+    EXPECT_EQ(std::vector<std::string>{"Created Throwable( \"Failed to open " + path + "\" )\n"}, g_captured);
+}
+
 // Notes stay with the capture; warnings also reach standard error, but only while shown.
 TEST(Debug, WarningsReachStandardErrorOnlyWhileShown) {
     g_captured.clear();

@@ -122,13 +122,17 @@ TEST(Format, BufferLimits) {
     EXPECT_EQ(1, Format("abc").format(buf, 0));
 }
 
-TEST(Format, LongLiteralTextIsCutNearFirstBuffer) {
-    const std::string literal(2000, 'x');
-    const std::string result = text(Format(literal.c_str()));
-    EXPECT_GE(result.size(), 512u);
-    EXPECT_LT(result.size(), 520u);
-    const std::string longArg(2000, 'y');
-    EXPECT_EQ("<" + longArg + ">", text(Format("<{0}>", longArg.c_str())));
+// Lengths around the first buffer and far past it, as literal text and as an argument with text after it.
+TEST(Format, LongTextsAreWhole) {
+    for (int length : {511, 512, 513, 1000, 5000}) {
+        const std::string literal(length, 'x');
+        EXPECT_EQ(literal, text(Format(literal.c_str()))) << length;
+        const std::string path(length, 'p');
+        EXPECT_EQ("Cannot use \"" + path + "\": 7 bytes. The game plays without saving.",
+                  text(Format("Cannot use \"{0}\": {1} bytes. The game plays without saving.", path.c_str(), 7)))
+            << length;
+        EXPECT_EQ(path + literal, text(Format(("{0}" + literal).c_str(), path.c_str()))) << length;
+    }
 }
 
 TEST(Format, ArrayConstructorKeepsAtMostTenArguments) {

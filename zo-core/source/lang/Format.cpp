@@ -55,17 +55,19 @@ int Format::formatPlaceholder(char* buf, int n, int* pos) const {
     return m_args[m_pattern.charAt(q) - '0'].format(buf, n, m_pattern, formatPos);
 }
 
-// Messages whose literal text runs far past the first buffer are cut near its
-// size: format(buf, n) stops counting the pattern once the buffer is full.
 String Format::format() const {
     const int FIRST_BUFFER = 512;
-    char buf[FIRST_BUFFER];
-    const int r = format(buf, FIRST_BUFFER);
-    if (r < FIRST_BUFFER)
-        return String(buf);
-    std::vector<char> big(r + 2, 0);
-    format(big.data(), r + 2);
-    return String(big.data());
+    char first[FIRST_BUFFER];
+    int produced = format(first, FIRST_BUFFER);
+    if (produced <= FIRST_BUFFER)
+        return String(first);
+    // A full buffer stops the count: the text after it is not measured, so the buffer grows until it fits.
+    std::vector<char> buf;
+    for (int n = FIRST_BUFFER; produced > n; produced = format(buf.data(), n)) {
+        n = std::max(produced, 2 * n);
+        buf.resize(n);
+    }
+    return String(buf.data());
 }
 
 } // namespace lang

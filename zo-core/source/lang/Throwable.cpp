@@ -6,9 +6,7 @@
 namespace lang {
 
 Throwable::Throwable(const Format& msg) : m_msg(msg) {
-    char text[256];
-    m_msg.format(text, sizeof(text));
-    Debug::printf("Created Throwable( \"%s\" )\n", text);
+    Debug::printf("Created Throwable( \"%s\" )\n", m_msg.format().c_str());
 }
 
 void Throwable::showExceptionDialog() const {
