@@ -5,6 +5,7 @@
 #include <game/LuaResources.h>
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
+#include <io/ResolvedFolder.h>
 #include <lang/Debug.h>
 #include <lang/Throwable.h>
 #include <lua/LuaException.h>
@@ -92,6 +93,9 @@ void GameApp::start(gr::Context* context) {
     m_lua = new lua::LuaState();
     m_luaResources.reset(new game::LuaResources(m_lua, context));
     setDataPath(s_datapath);
+    // Named here: otherwise the first file read from it (a shader) is blamed.
+    if (io::resolvedFolder(dataFolder()).length() == 0)
+        throw lang::Exception(lang::Format("The data folder {0} is missing", dataFolder()));
     context->setShaderPath(path("shaders/"));
     m_luaResources->setPath(path(""));
     installBundle();

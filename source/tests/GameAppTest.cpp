@@ -176,6 +176,19 @@ TEST(GameApp, BrokenGameLogicFailsTheStartUpWithNothingKept) {
     EXPECT_EQ(framework::App::get(), nullptr);
 }
 
+// Named before any file of it is read: a shader that cannot be opened would be blamed otherwise.
+TEST(GameApp, AMissingDataFolderIsNamedAtStart) {
+    TempFolder resources;
+    GameAppWorld world(GameAppWorld::Existing{resources.path()});
+    try {
+        world.start();
+        FAIL() << "started without data";
+    } catch (const lang::Exception& e) {
+        EXPECT_EQ("The data folder " + resources.path() + "/data is missing", e.getMessage().format().c_str());
+    }
+    EXPECT_EQ(framework::App::get(), nullptr);
+}
+
 // Nothing in the game uses these two yet.
 TEST(GameApp, TweenEaseCubicInOutHalvesTheChangeAtHalfTime) {
     // Start 10, change 20, over 2 s: c / 2 × u³ + b up to half time, c / 2 × ((u − 2)³ + 2) + b after.

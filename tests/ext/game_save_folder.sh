@@ -3,7 +3,10 @@
 # it may not be able to use: the game plays all the same, and says why once.
 # CASE is long-LENGTH (a data home of LENGTH bytes, around the longest the game's
 # files fit in), damaged-LENGTH (a damaged best-score file there: at the longest
-# no copy of it can be kept) or loop (the data home a loop of symbolic links).
+# no copy of it can be kept), loop (the data home a loop of symbolic links),
+# backslash (a '\' in a folder's name) or dotdot (a ".." after a link): the game saves
+# where the system resolves the data home, or longlink (a short link to a data home
+# whose path passes the limit): saving is off for the path the link leads to.
 # usage: game_save_folder.sh CASE GAME
 set -euo pipefail
 case_name=$1 game=$2
@@ -27,37 +30,11 @@ data_home_of_length() {
   folder="$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version"
 }
 
-# Whether the alert titled $title is gone.
-alert_gone() {
-  ! (xwininfo -root -tree || true) | grep -qF "\"$title\""
-}
-
-# Waits for the alert titled $1 and answers it; the game must be running still.
-answer_alert() {
-  title=$1
-  wait_for_box "$title"
-  # A loaded machine may map the box well before it takes keys: pressed until it goes.
-  for _ in $(seq 100); do
-    ! ended "$pid" || fail "the game ended at the alert '$title'"
-    xdotool windowfocus "$box" 2>/dev/null || true
-    xdotool key Return 2>/dev/null || true
-    poll 1 alert_gone && return 0
-  done
-  fail "the alert '$title' stays"
-}
-
-# The game shows its window, takes Escape and ends by itself with status 0.
-plays_and_quits() {
-  local wid
-  wid=$(search_window --onlyvisible --name '^Plumora Kez Zoziv$')
-  xdotool windowfocus --sync "$wid"
-  xdotool key Escape
-  poll 30 ended "$pid" || fail "still running 30 s after Escape"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  ((status == 0)) || fail "the game ended with $status"
-  ! grep -q 'Error while initializing' "$work/err" || fail "the start failed"
+# The settings were saved at the end where the system resolves the data home, and nowhere else.
+saved_where_resolved() {
+  ! grep -qE 'Saving is off|Settings not saved' "$work/err" || fail "not saved"
+  expect_eq "$(find "$work" -name settings.lua)" \
+    "$(realpath "$XDG_DATA_HOME")/Zarmo/Plumora Kez Zoziv Version/settings.lua" "the settings saved"
 }
 
 case ${case_name%%-*} in
@@ -104,6 +81,36 @@ loop)
   expect_eq "$(grep -F "$XDG_DATA_HOME" "$work/err")" \
     "Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": Too many levels of symbolic links. The game plays without saving." \
     "the one line on stderr"
+  ;;
+backslash)
+  export XDG_DATA_HOME="$work/a\b"
+  start_game "$game"
+  plays_and_quits
+  saved_where_resolved
+  [[ ! -e $work/a ]] || fail "$work/a was made"
+  ;;
+dotdot)
+  mkdir -p "$work/other/sub"
+  ln -s "$work/other/sub" "$work/lnk"
+  export XDG_DATA_HOME=$work/lnk/../data
+  start_game "$game"
+  plays_and_quits
+  saved_where_resolved
+  [[ ! -e $work/data ]] || fail "$work/data was made"
+  ;;
+longlink)
+  # A data home one byte too long, reached through a short link.
+  data_home_of_length $((LONGEST + 1))
+  mkdir -p "$XDG_DATA_HOME"
+  folder="$(realpath "$XDG_DATA_HOME")/Zarmo/Plumora Kez Zoziv Version"
+  ln -s "$XDG_DATA_HOME" "$work/lnk"
+  export XDG_DATA_HOME=$work/lnk
+  start_game "$game"
+  poll 30 grep -qF "$folder" "$work/err" || fail "nothing said about $folder"
+  answer_alert "Saving is off"
+  plays_and_quits
+  expect_eq "$(grep -F "$folder" "$work/err")" "$(off_line ${#folder})" "the one line on stderr"
+  expect_eq "$(find "$work" -name settings.lua)" "" "settings saved"
   ;;
 *)
   fail "unknown case"

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 
 #include <io/AppDataInputStream.h>
+#include <io/AppDataLock.h>
 #include <io/AppDataOutputStream.h>
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -548,6 +551,34 @@ TEST(AppDataStreamTest, EmptyRootUsesTheNameUnchanged) {
     io::AppDataInputStream stream(relative.c_str());
     EXPECT_EQ(lang::String(relative.c_str()), stream.toString());
     EXPECT_EQ("saved", readAll(stream, 100));
+}
+
+// The root is the system's own path of the folder: a '\\' there is part of a folder's name.
+TEST(AppDataStreamTest, EveryPathKeepsTheRootAsItIs) {
+    RootsReset reset;
+    TempFolder folder;
+    const std::string root = folder.path("a\\b");
+    std::filesystem::create_directory(root);
+    io::AppDataInputStream::setRootPath(root.c_str());
+    io::AppDataOutputStream::setRootPath(root.c_str());
+    std::string saved;
+    EXPECT_EQ("(nothing thrown)", thrownMessage([&] {
+        io::AppDataOutputStream out("./settings.lua");
+        out.write("saved", 5);
+        out.close();
+        io::AppDataInputStream in("settings.lua");
+        EXPECT_EQ(lang::String((root + "/settings.lua").c_str()), in.toString());
+        saved = readAll(in, 100);
+    }));
+    EXPECT_EQ("saved", saved);
+    EXPECT_TRUE(io::AppDataInputStream::exists("settings.lua"));
+    EXPECT_TRUE(io::AppDataOutputStream::rename("settings.lua", "kept.lua"));
+    EXPECT_EQ("(nothing thrown)", thrownMessage([] { EXPECT_TRUE(io::AppDataLock("highscores.lua", 0).held()); }));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        names.push_back(entry.path().lexically_relative(folder.path()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"a\\b", "a\\b/highscores.lua.lock", "a\\b/kept.lua"}), names);
 }
 
 TEST(AppDataStreamTest, InputMeasuresSeeksAndSkips) {

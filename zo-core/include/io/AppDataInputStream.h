@@ -11,7 +11,7 @@ namespace io {
 /** Input stream over a file in the per-user data folder; the file bundle is never consulted. */
 class AppDataInputStream : public InputStream {
 public:
-    /** The folder of later streams; "" (the start value) uses names unchanged. */
+    /** The folder of later streams, joined as io::appDataPath joins; "" (the start value) uses names unchanged. */
     static void setRootPath(const lang::String& path);
     static const lang::String& rootPath() { return m_rootPath; }
 

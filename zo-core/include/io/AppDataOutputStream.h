@@ -14,7 +14,7 @@ class SafeFileWriter;
  */
 class AppDataOutputStream : public OutputStream {
 public:
-    /** The folder of later streams; "" (the start value) uses names unchanged. */
+    /** The folder of later streams, joined as io::appDataPath joins; "" (the start value) uses names unchanged. */
     static void setRootPath(const lang::String& path);
     static const lang::String& rootPath() { return m_rootPath; }
     /**

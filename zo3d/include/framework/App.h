@@ -95,6 +95,8 @@ public:
 
     /** The data folder, relative to the platform's default data path. */
     void setDataPath(const lang::String& path);
+    /** The full path of the data folder: the default data path, then the data folder. */
+    lang::String dataFolder() const;
     /**
      * The full path of a data file: the default data path, the data folder, then name.
      * @exception io::IOException "Too long path name..." for paths too long to join.

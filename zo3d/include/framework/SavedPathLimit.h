@@ -7,7 +7,7 @@ namespace framework {
 
 /**
  * Why the folder for saved games cannot hold a file named name, its path passing what
- * io::PathName holds, naming the longest folder of its kind that could; "" when it can.
+ * io::appDataPath joins, naming the longest folder of its kind that could; "" when it can.
  */
 lang::String savedPathTooLong(const lang::String& folder, const lang::String& name);
 

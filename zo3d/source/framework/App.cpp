@@ -77,9 +77,12 @@ void App::setDataPath(const lang::String& path) {
     m_dataPath = io::PathName(path);
 }
 
+lang::String App::dataFolder() const {
+    return io::PathName(m_os->getDefaultDataPath(), m_dataPath.toString()).toString();
+}
+
 lang::String App::path(const lang::String& name) const {
-    const lang::String root = io::PathName(m_os->getDefaultDataPath(), m_dataPath.toString()).toString();
-    return io::PathName(root, io::PathName(name).toString()).toString();
+    return io::PathName(dataFolder(), io::PathName(name).toString()).toString();
 }
 
 int App::touchIndex(int id) const {

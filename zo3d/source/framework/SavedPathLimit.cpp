@@ -1,7 +1,7 @@
 #include <framework/SavedPathLimit.h>
 
+#include <io/AppDataPath.h>
 #include <io/IOException.h>
-#include <io/PathName.h>
 #include <lang/Format.h>
 
 #include <cstring>
@@ -12,7 +12,7 @@ namespace {
 
 bool holds(const lang::String& folder, const lang::String& name) {
     try {
-        io::PathName path(folder, name);
+        io::appDataPath(folder, name);
         return true;
     } catch (const io::IOException&) {
         return false;

@@ -1,7 +1,7 @@
 #include "StdioFile.h"
 
 #include <io/AppDataInputStream.h>
-#include <io/PathName.h>
+#include <io/AppDataPath.h>
 
 #include <climits>
 
@@ -17,10 +17,10 @@ void AppDataInputStream::setRootPath(const lang::String& path) {
 
 bool AppDataInputStream::exists(const lang::String& name) {
     struct stat st;
-    return stat(PathName(m_rootPath, name).toString().c_str(), &st) == 0;
+    return stat(appDataPath(m_rootPath, name).c_str(), &st) == 0;
 }
 
-AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullptr), m_name(PathName(m_rootPath, name).toString()) {
+AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullptr), m_name(appDataPath(m_rootPath, name)) {
     m_file = StdioFile::openRegularForReading(m_name, m_name, LLONG_MAX, m_buffer);
 }
 

@@ -1,8 +1,8 @@
 #include <io/AppDataLock.h>
 
 #include <io/AppDataOutputStream.h>
+#include <io/AppDataPath.h>
 #include <io/IOException.h>
-#include <io/PathName.h>
 #include <lang/EndRequest.h>
 
 #include <cerrno>
@@ -42,7 +42,7 @@ bool pauseUnlessEnding(int millis) {
 
 AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1), m_held(false) {
     const lang::String lockName = AppDataLock::lockName(fileName);
-    const lang::String path = PathName(AppDataOutputStream::rootPath(), lockName).toString();
+    const lang::String path = appDataPath(AppDataOutputStream::rootPath(), lockName);
     // Never through a link: its target would be made and locked instead.
     m_fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     struct stat st = {};
@@ -66,7 +66,7 @@ AppDataLock::AppDataLock(const lang::String& fileName, int waitMillis) : m_fd(-1
         return;
     if (m_fd >= 0)
         close(m_fd);
-    const lang::String guarded = PathName(AppDataOutputStream::rootPath(), fileName).toString();
+    const lang::String guarded = appDataPath(AppDataOutputStream::rootPath(), fileName);
     lang::throwError(IOException(lang::Format("Failed to save {0}: {1}", guarded, failure)));
 }
 

@@ -7,8 +7,8 @@
 #include <fcntl.h>
 
 #include <io/AppDataOutputStream.h>
+#include <io/AppDataPath.h>
 #include <io/IOException.h>
-#include <io/PathName.h>
 
 namespace io {
 
@@ -19,12 +19,12 @@ void AppDataOutputStream::setRootPath(const lang::String& path) {
 }
 
 bool AppDataOutputStream::rename(const lang::String& name, const lang::String& newName) {
-    const lang::String from = PathName(m_rootPath, name).toString();
-    const lang::String to = PathName(m_rootPath, newName).toString();
+    const lang::String from = appDataPath(m_rootPath, name);
+    const lang::String to = appDataPath(m_rootPath, newName);
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_file(nullptr), m_name(PathName(m_rootPath, name).toString()) {
+AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_file(nullptr), m_name(appDataPath(m_rootPath, name)) {
     m_file = SafeFileWriter::create(m_name);
     if (!m_file)
         lang::throwError(IOException(lang::Format("Failed to open {0} for writing: {1}", m_name, std::strerror(errno))));

@@ -7,6 +7,7 @@
 #include <hgr/Globals.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
+#include <io/ResolvedFolder.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
@@ -87,21 +88,40 @@ lang::String fileInTheWay(const lang::String& path) {
     return p;
 }
 
-// Why the game cannot save in folder, made here when missing; "" when it can.
-lang::String unusableSaveFolder(const lang::String& folder, const lang::String& longestName) {
+// Why the game cannot save in folder, made here when missing; "" when it can. *root becomes the
+// folder as the system resolves it, where the game's files are read and written.
+lang::String unusableSaveFolder(const lang::String& folder, const lang::String& longestName, lang::String* root) {
     // Checked first: a folder the game cannot use is not made.
     const lang::String tooLong = savedPathTooLong(folder, longestName);
     if (tooLong.length() > 0)
         return tooLong;
     // Read-only, no permission, disk full, a file in the way, a link loop.
     const int made = mkdirs(folder);
-    if (made == 0)
-        return lang::String();
-    const lang::String cause =
-        made == 3 ? lang::String(std::strerror(errno)) : "\"" + fileInTheWay(folder) + "\" is a file, not a folder";
-    return lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
-                        folder, cause)
-        .format();
+    const lang::String resolved = made == 0 ? io::resolvedFolder(folder) : lang::String();
+    if (resolved.length() == 0) {
+        const lang::String cause = made == 1 || made == 2 ? "\"" + fileInTheWay(folder) + "\" is a file, not a folder"
+                                                          : lang::String(std::strerror(errno));
+        return lang::Format("Cannot create the folder for saved games \"{0}\": {1}. The game plays without saving.",
+                            folder, cause)
+            .format();
+    }
+    *root = resolved;
+    // A link may lead to a longer path than the one given.
+    return savedPathTooLong(resolved, longestName);
+}
+
+// The resource folder as the system resolves it: the data paths are joined and folded by text.
+lang::String resourceRoot() {
+    const lang::String given = sys::resourceFolder();
+    const lang::String resolved = io::resolvedFolder(given);
+    // Named here: otherwise the first file read from it (a shader) is blamed.
+    if (resolved.length() == 0)
+        throw lang::Exception(lang::Format("The resource folder {0} (ZO_RESOURCE_DIR) is missing", given));
+    if (resolved.indexOf("\\") >= 0)
+        throw lang::Exception(lang::Format(
+            "The game cannot read its data from the resource folder {0}: a backslash in its path is read as a '/'",
+            resolved));
+    return resolved;
 }
 
 } // namespace
@@ -218,16 +238,13 @@ void AppDelegate::startUp() {
 }
 
 void AppDelegate::setDataRoots() {
-    const lang::String resources = sys::resourceFolder();
-    // Named here: otherwise the first file read from it (a shader) is blamed.
-    struct stat info;
-    if (stat(resources.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw lang::Exception(lang::Format("The resource folder {0} (ZO_RESOURCE_DIR) is missing", resources));
+    const lang::String resources = resourceRoot();
     m_os->setDefaultDataPath(resources.c_str());
     lang::String root = resources;
     if (m_config.publisher.length() > 0 && m_config.product.length() > 0) {
-        root = sys::userDataFolder() + "/" + m_config.publisher + "/" + m_config.product;
-        const lang::String reason = unusableSaveFolder(root, m_config.longestSavedName);
+        const lang::String folder = sys::userDataFolder() + "/" + m_config.publisher + "/" + m_config.product;
+        root = folder;
+        const lang::String reason = unusableSaveFolder(folder, m_config.longestSavedName, &root);
         if (reason.length() > 0) {
             // The game plays on without saving, and says why once.
             lang::Debug::warning("%s\n", reason.c_str());
