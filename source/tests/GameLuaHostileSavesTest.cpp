@@ -4,7 +4,10 @@
 #include "support/LockHolder.h"
 #include "support/WriteRightDropped.h"
 
+#include "../../zo3d/tests/support/OrChainText.h"
+
 #include <io/AppDataOutputStream.h>
+#include <lang/EndRequest.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,12 @@ void restartOver(GameLuaFixture& f, const std::function<void()>& makeFiles) {
     makeFiles();
     f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
 }
+
+/** The program told to end at once (as by a signal) while it lives. */
+struct EndRequested {
+    EndRequested() { lang::EndRequest::set(); }
+    ~EndRequested() { lang::EndRequest::clear(); }
+};
 
 long peakKilobytes() {
     rusage usage = {};
@@ -119,38 +128,68 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
     }
 }
 
-// A text of a few bytes whose every step copies a megabyte: counted in steps it ran for minutes,
-// at start and in the merge at a win. Within seconds, however busy the machine, it is set aside.
-TEST(GameLuaHostileSaves, ATextCopyingMegabytesIsSetAsideWithinSeconds) {
-    const std::string text = "local s=\"a\" for i=1,20 do s=s..s end for i=1,250000 do local u=s..i end";
+// A text of a few bytes whose every step copies a megabyte, or a megabyte of text that compiles
+// for minutes: counted in steps, or not counted at all while compiled, each stalled the start and
+// the merge at a win. Within seconds, however busy the machine, each is set aside.
+TEST(GameLuaHostileSaves, ATextThatWouldTakeMinutesIsSetAsideWithinSeconds) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } texts[] = {
+        {"copies", "local s=\"a\" for i=1,20 do s=s..s end for i=1,250000 do local u=s..i end", "not enough memory"},
+        {"a chain of or", orChainText(1000000), "time limit reached"},
+    };
     const struct {
         const char* file;
-        std::function<void(GameLuaFixture&)> read;
+        std::function<void(GameLuaFixture&, const std::string&)> read;
         const char* after; // true at the next start
     } cases[] = {
-        {"settings.lua", [&](GameLuaFixture& f) { restartOver(f, [&] { f.writeSaved("settings.lua", text); }); },
+        {"settings.lua", [](GameLuaFixture& f, const std::string& text) {
+             restartOver(f, [&] { f.writeSaved("settings.lua", text); });
+         },
          "_G.next(settings) == nil"},
-        {"highscores.lua", [&](GameLuaFixture& f) {
+        {"highscores.lua", [](GameLuaFixture& f, const std::string& text) {
              f.writeSaved("highscores.lua", text);
              f.run("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)");
          },
          "highscores.Level1 == 10"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        GameLuaFixture f;
-        const auto start = std::chrono::steady_clock::now();
-        const GameLuaFixture::Reported r = f.report([&] { c.read(f); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-        EXPECT_EQ(std::vector<std::string>{"Unreadable saved table " + std::string(c.file) + " kept as " + c.file +
-                                           ".unreadable: not enough memory\n"},
-                  r.lines);
-        EXPECT_EQ(GameLuaFixture::encrypted(text, GameLuaFixture::SAVE_KEY),
-                  GameLuaFixture::fileBytes(f.user.path(std::string(c.file) + ".unreadable")));
-        f.host.reset();
-        f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
-        EXPECT_EQ("true", f.eval(c.after));
+    for (const auto& t : texts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + " as " + c.file);
+            GameLuaFixture f;
+            const auto start = std::chrono::steady_clock::now();
+            const GameLuaFixture::Reported r = f.report([&] { c.read(f, t.text); });
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+            EXPECT_EQ(std::vector<std::string>{"Unreadable saved table " + std::string(c.file) + " kept as " + c.file +
+                                               ".unreadable: " + t.why + "\n"},
+                      r.lines);
+            EXPECT_EQ(GameLuaFixture::encrypted(t.text, GameLuaFixture::SAVE_KEY),
+                      GameLuaFixture::fileBytes(f.user.path(std::string(c.file) + ".unreadable")));
+            f.host.reset();
+            f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+            EXPECT_EQ("true", f.eval(c.after));
+        }
     }
+}
+
+// Told to end as it starts (a signal), the game cuts its read of a saved text short however long
+// the text takes to compile: the file is neither set aside nor saved over at the end.
+TEST(GameLuaHostileSaves, ASavedTextReadAsTheGameEndsIsCutShortAndLeftAsItIs) {
+    GameLuaFixture f;
+    const EndRequested ending;
+    std::string bytes;
+    const GameLuaFixture::Reported r = f.report([&] {
+        restartOver(f, [&] {
+            bytes = GameLuaFixture::fileBytes(f.writeSaved("settings.lua", uncalledOrChainsText(50000)));
+        });
+    });
+    EXPECT_EQ("true", f.eval("_G.next(settings) == nil"));
+    f.host.reset();
+    EXPECT_EQ(std::vector<std::string>{}, r.lines);
+    EXPECT_TRUE(bytes == GameLuaFixture::fileBytes(f.user.path("settings.lua"))) << "the file saved over";
+    EXPECT_FALSE(std::filesystem::exists(f.user.path("settings.lua.unreadable")));
 }
 
 // A full disk, a folder in the way, a dangling link, a folder no file can be made in. The alert says
