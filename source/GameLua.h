@@ -592,7 +592,10 @@ private:
     void saveToFolder(const lang::String& fileName, const lang::String& tableName, int lockWaitMillis);
     /** The best scores a held lock kept waiting, saved now if the lock is free (see saveToFolder). */
     void saveWaitingBestScores(int lockWaitMillis);
-    /** Encrypts the table (an empty file for no table) into the per-user file. @exception lang::Exception */
+    /**
+     * Encrypts the table (an empty file for no table) into the per-user file, unless its text passes
+     * what a saved table holds or would not be read back. @exception lang::Exception
+     */
     void writeSaved(const lang::String& fileName, const lang::String& tableName);
     /**
      * Reads the per-user file into result, as loadPersistentFile tells (sayRefused:

@@ -54,6 +54,18 @@ bool savedText(const lua::LuaTable& table, lang::Array<unsigned char>& text) {
     }
 }
 
+// Processor time varies from one moment to the next, memory and instruction counts do not: a text
+// read back at save within half the time a start allows reads at the next start too.
+const int READ_BACK_MILLIS = lua::SavedTableReader::MAX_MILLIS / 2;
+
+/** Why the next start's reader would refuse the text saved as name; "" when it reads it. */
+lang::String readBackFailure(lua::LuaState* state, const lang::String& name, const lang::Array<unsigned char>& text) {
+    lua::LuaTable table(state);
+    lua::SavedTableReader reader(nullptr, READ_BACK_MILLIS);
+    reader.read(reinterpret_cast<const char*>(text.begin()), text.size(), name, table);
+    return reader.failure();
+}
+
 /** Whether the number is a score the game can make, which float numbers hold exactly. */
 bool wholeScore(lua_Number score) {
     return score >= 0 && score <= MAX_BEST_SCORE && score == std::floor(score);
@@ -166,6 +178,12 @@ void GameLua::writeSaved(const lang::String& fileName, const lang::String& table
         if (!savedText(getTable(tableName), text))
             throw lang::Exception(lang::Format("Failed to save {0}: its text passes {1} bytes, more than a saved table holds",
                                                out.toString(), std::to_string(MAX_SAVED_TEXT).c_str()));
+        // A table read within the bounds may write a text that passes them (names made in a
+        // loop, numbers that collide among the text's constants): the old file stays instead.
+        const lang::String refused = readBackFailure(state(), fileName, text);
+        if (refused.length() > 0)
+            throw lang::Exception(
+                lang::Format("Failed to save {0}: its text would not be read back: {1}", out.toString(), refused));
         // Written unencrypted it could never be read again: the old file stays instead.
         lang::Array<unsigned char> encrypted;
         if (!encrypt(m_saveKey, text, encrypted))

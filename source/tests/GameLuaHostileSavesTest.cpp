@@ -4,10 +4,14 @@
 #include "support/LockHolder.h"
 #include "support/WriteRightDropped.h"
 
+#include "../../zo3d/tests/support/OrChainText.h"
+
 #include <io/AppDataOutputStream.h>
+#include <lang/EndRequest.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -29,6 +33,37 @@ void restartOver(GameLuaFixture& f, const std::function<void()>& makeFiles) {
     std::filesystem::remove(f.user.path("settings.lua"));
     makeFiles();
     f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+}
+
+/** The program told to end at once (as by a signal) while it lives. */
+struct EndRequested {
+    EndRequested() { lang::EndRequest::set(); }
+    ~EndRequested() { lang::EndRequest::clear(); }
+};
+
+/**
+ * A few hundred bytes that make 99,405 names of three letters (none a keyword nor a number such
+ * as "nan"): compiled, the text that names each passes the memory cap.
+ */
+std::string manyNamesText() {
+    const std::string letters = "ABCDEFGHJKLMOPQRSTUVWXYZbcdghjklmopqrstuvwxyz";
+    std::string list = "'0','1'";
+    for (char c : letters)
+        list += std::string(",'") + c + "'";
+    return "local t = ... local l = {" + list +
+           "} for i = 3, 47 do for j = 1, 47 do for k = 1, 47 do t[l[i] .. l[j] .. l[k]] = 1 end end end";
+}
+
+/**
+ * A few hundred bytes that make the 65,000 finite float numbers whose bits are equal modulo
+ * 65535 (2^23 is 128 and a sign 32768 that way): compiled, the text that holds them takes
+ * seconds, each number colliding with those before in the compiler's table of constants.
+ */
+std::string collidingNumbersText() {
+    return "x = {} local n, p, s = 0, 2 ^ -126, 1 "
+           "for e = 1, 254 do for sign = 0, 1 do local m = (1000 - 128 * e - sign * 32768) % 65535 "
+           "while m < 8388608 do n = n + 1 x[n] = s * p * (1 + m / 8388608) m = m + 65535 end "
+           "s = -s end p = p * 2 end";
 }
 
 long peakKilobytes() {
@@ -119,38 +154,68 @@ TEST(GameLuaHostileSaves, EachIsSetAsideOrRefusedWithALineAndGivesNothing) {
     }
 }
 
-// A text of a few bytes whose every step copies a megabyte: counted in steps it ran for minutes,
-// at start and in the merge at a win. Within seconds, however busy the machine, it is set aside.
-TEST(GameLuaHostileSaves, ATextCopyingMegabytesIsSetAsideWithinSeconds) {
-    const std::string text = "local s=\"a\" for i=1,20 do s=s..s end for i=1,250000 do local u=s..i end";
+// A text of a few bytes whose every step copies a megabyte, or a megabyte of text that compiles
+// for minutes: counted in steps, or not counted at all while compiled, each stalled the start and
+// the merge at a win. Within seconds, however busy the machine, each is set aside.
+TEST(GameLuaHostileSaves, ATextThatWouldTakeMinutesIsSetAsideWithinSeconds) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } texts[] = {
+        {"copies", "local s=\"a\" for i=1,20 do s=s..s end for i=1,250000 do local u=s..i end", "not enough memory"},
+        {"a chain of or", orChainText(1000000), "time limit reached"},
+    };
     const struct {
         const char* file;
-        std::function<void(GameLuaFixture&)> read;
+        std::function<void(GameLuaFixture&, const std::string&)> read;
         const char* after; // true at the next start
     } cases[] = {
-        {"settings.lua", [&](GameLuaFixture& f) { restartOver(f, [&] { f.writeSaved("settings.lua", text); }); },
+        {"settings.lua", [](GameLuaFixture& f, const std::string& text) {
+             restartOver(f, [&] { f.writeSaved("settings.lua", text); });
+         },
          "_G.next(settings) == nil"},
-        {"highscores.lua", [&](GameLuaFixture& f) {
+        {"highscores.lua", [](GameLuaFixture& f, const std::string& text) {
              f.writeSaved("highscores.lua", text);
              f.run("highscores.Level1 = 10 saveLuaFile('highscores.lua', 'highscores', true)");
          },
          "highscores.Level1 == 10"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        GameLuaFixture f;
-        const auto start = std::chrono::steady_clock::now();
-        const GameLuaFixture::Reported r = f.report([&] { c.read(f); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-        EXPECT_EQ(std::vector<std::string>{"Unreadable saved table " + std::string(c.file) + " kept as " + c.file +
-                                           ".unreadable: not enough memory\n"},
-                  r.lines);
-        EXPECT_EQ(GameLuaFixture::encrypted(text, GameLuaFixture::SAVE_KEY),
-                  GameLuaFixture::fileBytes(f.user.path(std::string(c.file) + ".unreadable")));
-        f.host.reset();
-        f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
-        EXPECT_EQ("true", f.eval(c.after));
+    for (const auto& t : texts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + " as " + c.file);
+            GameLuaFixture f;
+            const auto start = std::chrono::steady_clock::now();
+            const GameLuaFixture::Reported r = f.report([&] { c.read(f, t.text); });
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+            EXPECT_EQ(std::vector<std::string>{"Unreadable saved table " + std::string(c.file) + " kept as " + c.file +
+                                               ".unreadable: " + t.why + "\n"},
+                      r.lines);
+            EXPECT_EQ(GameLuaFixture::encrypted(t.text, GameLuaFixture::SAVE_KEY),
+                      GameLuaFixture::fileBytes(f.user.path(std::string(c.file) + ".unreadable")));
+            f.host.reset();
+            f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+            EXPECT_EQ("true", f.eval(c.after));
+        }
     }
+}
+
+// Told to end as it starts (a signal), the game cuts its read of a saved text short however long
+// the text takes to compile: the file is neither set aside nor saved over at the end.
+TEST(GameLuaHostileSaves, ASavedTextReadAsTheGameEndsIsCutShortAndLeftAsItIs) {
+    GameLuaFixture f;
+    const EndRequested ending;
+    std::string bytes;
+    const GameLuaFixture::Reported r = f.report([&] {
+        restartOver(f, [&] {
+            bytes = GameLuaFixture::fileBytes(f.writeSaved("settings.lua", uncalledOrChainsText(50000)));
+        });
+    });
+    EXPECT_EQ("true", f.eval("_G.next(settings) == nil"));
+    f.host.reset();
+    EXPECT_EQ(std::vector<std::string>{}, r.lines);
+    EXPECT_TRUE(bytes == GameLuaFixture::fileBytes(f.user.path("settings.lua"))) << "the file saved over";
+    EXPECT_FALSE(std::filesystem::exists(f.user.path("settings.lua.unreadable")));
 }
 
 // A full disk, a folder in the way, a dangling link, a folder no file can be made in. The alert says
@@ -331,9 +396,25 @@ TEST(GameLuaHostileSaves, DamagedBestScoresAreToldOnce) {
     }
 }
 
-// Tables too large to read back: the save fails with its line, the player is told, and the
-// old file stays for the next start.
+// Tables whose text the next start would refuse: too long, or a few hundred bytes read within
+// the bounds that write back a text passing them. The save fails with its line, the player is
+// told, and the old file stays for the next start.
 TEST(GameLuaHostileSaves, ATableThatWouldBeRefusedAtTheNextStartIsNotSaved) {
+    const std::string kept = " Level1 = 5380 lastScore = 70";
+    const std::string notReadBack = "its text would not be read back: ";
+    const struct {
+        const char* name;
+        std::string saved;             // the file at start
+        std::string grown;             // then run with T as the table read from it
+        std::vector<std::string> whys; // the reason is one of these
+    } contents[] = {
+        {"too long", kept, "for i = 1, 99990 do T['Level' .. i] = i end",
+         {"its text passes 1048560 bytes, more than a saved table holds"}},
+        // Read back, the names take most of a second to pass the memory cap: on a busy machine
+        // the time may be up first.
+        {"names", manyNamesText() + kept, "", {notReadBack + "not enough memory", notReadBack + "time limit reached"}},
+        {"colliding numbers", collidingNumbersText() + kept, "", {notReadBack + "time limit reached"}},
+    };
     const struct {
         const char* table;
         std::function<std::string(GameLuaFixture&)> save; // returns what the player is told
@@ -351,23 +432,28 @@ TEST(GameLuaHostileSaves, ATableThatWouldBeRefusedAtTheNextStartIsNotSaved) {
              return std::string();
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.table);
-        const std::string file = c.table + std::string(".lua");
-        GameLuaFixture f;
-        restartOver(f, [&] { f.writeSaved(file, "Level1 = 5380 lastScore = 70"); });
-        const std::string old = GameLuaFixture::fileBytes(f.user.path(file));
-        f.run(std::string("for i = 1, 99990 do ") + c.table + "['Level' .. i] = i end");
-        std::string told;
-        const GameLuaFixture::Reported r = f.report([&] { told = c.save(f); });
-        const std::string line =
-            "Failed to save " + f.user.path(file) + ": its text passes 1048560 bytes, more than a saved table holds";
-        EXPECT_EQ(std::vector<std::string>{line + "\n"}, r.lines);
-        EXPECT_NE(std::string::npos, told.find(line)) << told;
-        EXPECT_TRUE(old == GameLuaFixture::fileBytes(f.user.path(file))) << "the old file replaced";
-        f.host.reset();
-        f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
-        EXPECT_EQ("5380 70", f.eval(std::string("_G.tostring(") + c.table + ".Level1) .. ' ' .. _G.tostring(" + c.table + ".lastScore)"));
+    for (const auto& content : contents) {
+        for (const auto& c : cases) {
+            const std::string table = c.table;
+            SCOPED_TRACE(content.name + (" as " + table));
+            const std::string file = table + ".lua";
+            GameLuaFixture f;
+            restartOver(f, [&] { f.writeSaved(file, content.saved); });
+            const std::string old = GameLuaFixture::fileBytes(f.user.path(file));
+            f.run("local T = " + table + " " + content.grown);
+            std::string told;
+            const GameLuaFixture::Reported r = f.report([&] { told = c.save(f); });
+            ASSERT_EQ(1u, r.lines.size());
+            const std::string line = r.lines[0].substr(0, r.lines[0].size() - 1);
+            EXPECT_EQ(1, std::count_if(content.whys.begin(), content.whys.end(), [&](const std::string& why) {
+                          return line == "Failed to save " + f.user.path(file) + ": " + why;
+                      })) << line;
+            EXPECT_NE(std::string::npos, told.find(line)) << told;
+            EXPECT_TRUE(old == GameLuaFixture::fileBytes(f.user.path(file))) << "the old file replaced";
+            f.host.reset();
+            f.host.reset(new GameLua(&f.app, f.resources.get(), f.lua, &f.context));
+            EXPECT_EQ("5380 70", f.eval("_G.tostring(" + table + ".Level1) .. ' ' .. _G.tostring(" + table + ".lastScore)"));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The data-only reader of saved tables: every table a save writes reads back
 // as read gives it, and hostile texts give nothing, bounded in memory and time.
 #include "SavedTableCases.h"
+#include "support/OrChainText.h"
 
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
@@ -108,6 +109,35 @@ TEST(SavedTableReader, AReadIsCutShortWhenTheProgramEnds) {
         LuaTable table(&state);
         SavedTableReader reader(c.ending);
         EXPECT_FALSE(readData(reader, table, "a = 1 while true do end")) << c.name;
+        EXPECT_EQ(std::string(c.failure), reader.failure().c_str()) << c.name;
+        EXPECT_EQ(c.cutShort, reader.cutShort()) << c.name;
+        EXPECT_EQ(0, table.size()) << c.name;
+    }
+}
+
+int s_endingAsked = 0;
+
+// Compiling megabytes of text may take minutes: the time and the end of the program are
+// checked from the text's first byte, however little it runs.
+TEST(SavedTableReader, CompilingIsBoundedInTimeAndCutShortWhenTheProgramEnds) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool (*ending)();
+        const char* failure;
+        bool cutShort;
+    } cases[] = {
+        {"a chain of or", orChainText(1000000), nullptr, "time limit reached", false},
+        {"in a function never called", uncalledOrChainsText(1000000), nullptr, "time limit reached", false},
+        {"ending partway", uncalledOrChainsText(1000000), [] { return ++s_endingAsked > 3; },
+         "cut short as the game ends", true},
+    };
+    for (const auto& c : cases) {
+        LuaState state;
+        LuaTable table(&state);
+        SavedTableReader reader(c.ending);
+        s_endingAsked = 0;
+        EXPECT_FALSE(readData(reader, table, c.text)) << c.name;
         EXPECT_EQ(std::string(c.failure), reader.failure().c_str()) << c.name;
         EXPECT_EQ(c.cutShort, reader.cutShort()) << c.name;
         EXPECT_EQ(0, table.size()) << c.name;

@@ -11,8 +11,9 @@ class LuaTable;
 
 /**
  * Reads a saved table's text (what LuaTable::write gives) as data only. The
- * text runs in an interpreter of its own that has no library, no metatable
- * and nothing but the table it fills, bounded in instructions, time and memory.
+ * text is compiled and runs in an interpreter of its own that has no library, no
+ * metatable and nothing but the table it fills, bounded in instructions and memory,
+ * and in time from its first byte to its last.
  * Then only plain values reach the target: strings, finite numbers, booleans
  * and tables of them, as deep, as many and as long as a save holds. A text that fails
  * any of that gives nothing at all.
@@ -22,8 +23,9 @@ public:
     /** Far beyond what any saved table needs to run, far below a noticeable wait. */
     static constexpr int MAX_INSTRUCTIONS = 1000000;
     /**
-     * The processor time the text may take, for steps that copy megabytes without allocating
-     * (a comparison, a concatenation made before): a saved table takes a few milliseconds,
+     * The processor time the text may take, compiling included, for steps that copy megabytes
+     * without allocating (a comparison, a concatenation made before) and compiler steps that grow
+     * with what came before (a long chain of "or"): a saved table takes a few milliseconds,
      * what the other bounds allow well under it, even under a sanitizer on a busy machine.
      */
     static constexpr int MAX_MILLIS = 2000;
@@ -44,8 +46,11 @@ public:
      */
     static constexpr size_t MAX_STRING_BYTES = 1u << 20;
 
-    /** ending, when given, is asked during a read whether to cut it short (the program is ending). */
-    explicit SavedTableReader(bool (*ending)() = nullptr);
+    /**
+     * ending, when given, is asked during a read whether to cut it short (the program is ending);
+     * maxMillis is the processor time a read may take, compiling included.
+     */
+    explicit SavedTableReader(bool (*ending)() = nullptr, int maxMillis = MAX_MILLIS);
 
     /**
      * Sets the text's entries in table (existing entries stay unless the text
@@ -63,6 +68,7 @@ public:
 
 private:
     bool (*m_ending)();
+    int m_maxMillis;
     lang::String m_failure;
     size_t m_peak;
     bool m_cutShort;

@@ -29,8 +29,8 @@ double threadMillis() {
 
 /**
  * What the text may spend: memory, held and allocated in all, through the allocator, which
- * refuses what would pass either cap; instructions and time through the count hook, which
- * also ends the read when told to.
+ * refuses what would pass either cap; time, from the text's first byte, through the compiler's
+ * reader and the count hook, which also end the read when told to; instructions through the hook.
  */
 struct Budget {
     /** Often enough that a hundred instructions, each copying megabytes, stay far below the time cap. */
@@ -43,6 +43,12 @@ struct Budget {
     double deadline = 0;
     bool (*ending)() = nullptr;
     bool cutShort = false;
+
+    static Budget* of(lua_State* L) {
+        void* data = nullptr;
+        lua_getallocf(L, &data);
+        return static_cast<Budget*>(data);
+    }
 
     static void* allocate(void* data, void* block, size_t oldSize, size_t newSize) {
         Budget* self = static_cast<Budget*>(data);
@@ -64,21 +70,24 @@ struct Budget {
         return moved;
     }
 
+    /** Ends the read with an error when the program ends or the time is up. */
+    void check(lua_State* L) {
+        if (ending && ending()) {
+            cutShort = true;
+            luaL_error(L, "cut short as the game ends");
+        }
+        if (threadMillis() > deadline)
+            luaL_error(L, "time limit reached");
+    }
+
     // One instruction may copy megabytes (a concatenation, a comparison): counting them
     // alone bounds no time.
-    static void check(lua_State* L, lua_Debug*) {
-        void* data = nullptr;
-        lua_getallocf(L, &data);
-        Budget* self = static_cast<Budget*>(data);
+    static void count(lua_State* L, lua_Debug*) {
+        Budget* self = of(L);
         self->instructions += INSTRUCTIONS_PER_CHECK;
         if (self->instructions >= SavedTableReader::MAX_INSTRUCTIONS)
             luaL_error(L, "instruction limit reached");
-        if (self->ending && self->ending()) {
-            self->cutShort = true;
-            luaL_error(L, "cut short as the game ends");
-        }
-        if (threadMillis() > self->deadline)
-            luaL_error(L, "time limit reached");
+        self->check(L);
     }
 };
 
@@ -106,17 +115,37 @@ lang::String oneLine(const char* message, size_t length) {
     return shown.c_str();
 }
 
+/** The text, given to the compiler a piece at a time. */
 struct Chunk {
+    /**
+     * The budget is checked before each piece: a step of the compiler may cost in proportion
+     * to all it compiled before (a jump added to a chain of thousands, a constant among
+     * thousands that collide), and a kilobyte holds a few hundred steps. A saved table is one
+     * piece. The one long step between pieces is the table of constants growing: with 32,768
+     * numbers that collide in it, about a second.
+     */
+    static constexpr size_t PIECE_BYTES = 1024;
+
     const char* text;
     size_t size;
     const char* name;
+    size_t given;
+
+    static const char* next(lua_State* L, void* data, size_t* size) {
+        Chunk* self = static_cast<Chunk*>(data);
+        Budget::of(L)->check(L);
+        *size = std::min(PIECE_BYTES, self->size - self->given);
+        const char* piece = self->text + self->given;
+        self->given += *size;
+        return piece;
+    }
 };
 
 // Runs the text with the empty globals as its environment and its one argument,
 // which the "local t = ..." of texts with bracketed keys needs.
 int run(lua_State* L) {
-    const Chunk* chunk = static_cast<const Chunk*>(lua_touserdata(L, 1));
-    if (luaL_loadbuffer(L, chunk->text, chunk->size, chunk->name) != 0)
+    Chunk* chunk = static_cast<Chunk*>(lua_touserdata(L, 1));
+    if (lua_load(L, Chunk::next, chunk, chunk->name) != 0)
         lua_error(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     lua_call(L, 1, 0);
@@ -200,25 +229,26 @@ private:
 
 } // namespace
 
-SavedTableReader::SavedTableReader(bool (*ending)()) : m_ending(ending), m_peak(0), m_cutShort(false) {}
+SavedTableReader::SavedTableReader(bool (*ending)(), int maxMillis)
+    : m_ending(ending), m_maxMillis(maxMillis), m_peak(0), m_cutShort(false) {}
 
 bool SavedTableReader::read(const char* text, size_t size, const lang::String& name, LuaTable& table) {
     m_failure = "";
     m_cutShort = false;
     bool read = false;
     Budget budget;
-    budget.deadline = threadMillis() + MAX_MILLIS;
+    budget.deadline = threadMillis() + m_maxMillis;
     budget.ending = m_ending;
     lua_State* L = lua_newstate(Budget::allocate, &budget);
     if (!L) {
         m_failure = "not enough memory";
         return false;
     }
-    lua_sethook(L, Budget::check, LUA_MASKCOUNT, Budget::INSTRUCTIONS_PER_CHECK);
+    lua_sethook(L, Budget::count, LUA_MASKCOUNT, Budget::INSTRUCTIONS_PER_CHECK);
     // Messages start with the name as it is, not as a quoted string; a long path keeps its end,
     // the file name whole.
     const lang::String chunkName = "@" + name;
-    Chunk chunk = {text, size, chunkName.c_str()};
+    Chunk chunk = {text, size, chunkName.c_str(), 0};
     if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
         m_failure = "a compiled chunk, not text";
     } else if (lua_cpcall(L, run, &chunk) != 0) {

@@ -7,7 +7,8 @@
 //        survives write then read, up to what a save keeps (see savedTableDifference),
 //        through read and through the game's reader (which refuses only numbers that
 //        are not finite).
-// Scripts run by read are bounded by an instruction-count hook and an allocation cap.
+// Scripts run by read are bounded by a hook counting instructions and processor time,
+// and an allocation cap.
 #include "../SavedTableCases.h"
 #include "LuaFuzzLimits.h"
 
