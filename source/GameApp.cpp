@@ -3,8 +3,10 @@
 
 #include <framework/OSInterface.h>
 #include <game/LuaResources.h>
+#include <io/DataCorruptedException.h>
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
+#include <io/FileNotFoundException.h>
 #include <io/ResolvedFolder.h>
 #include <lang/Debug.h>
 #include <lang/Throwable.h>
@@ -167,8 +169,10 @@ void GameApp::installBundle() {
         bundle->parseIndex(path("bundleIndex.idx"), path(""));
         m_bundle = bundle;
         io::FileInputStream::sm_fileBundle = m_bundle;
-    } catch (const lang::Throwable&) {
+    } catch (const io::FileNotFoundException&) {
         lang::Debug::printf("Can't find bundle, using files directly...\n");
+    } catch (const io::DataCorruptedException&) {
+        lang::Debug::printf("Can't read bundle index, using files directly...\n");
     }
 }
 

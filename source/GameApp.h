@@ -114,6 +114,10 @@ private:
     void start(gr::Context* context);
     /** Ends the game naming the data file that was there but did not load, if one was. */
     void failOnDamagedData() const;
+    /**
+     * Serves the data files from the bundle its index lists. Without an index, or with a damaged
+     * one, they are read directly; an index that cannot be read (one too large, say) ends the game.
+     */
     void installBundle();
     void createEffects(gr::Context* context);
     /** The registry and the host before the interpreter their tables live in; the bundle last. */

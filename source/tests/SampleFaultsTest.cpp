@@ -1,5 +1,6 @@
 // The sample game in-process over a copy of the built data, on the null context: saves that
 // fail and broken data files, as a player meets them.
+#include "../../zo3d/tests/ImageTestUtil.h"
 #include "TreePath.h"
 #include "support/GameAppWorld.h"
 #include "support/LockHolder.h"
@@ -312,6 +313,22 @@ TEST_F(SampleFaults, AHugeDataFileIsRefusedAtOnceNamingIt) {
         EXPECT_EQ(0u, message.find(c.before)) << message;
         EXPECT_NE(std::string::npos, message.find("Failed to open " + file + ": too large, over ")) << message;
     }
+}
+
+// The bundle index, which the shipped data need not have, grown to 3 GB (sparse): the game ends at
+// once, naming it as too large and its bound.
+TEST_F(SampleFaults, AHugeBundleIndexIsRefusedAtOnceNamingIt) {
+    const std::string index = copy.write("data/bundleIndex.idx", "data.bnd,images/game.png,0,10\n");
+    ASSERT_EQ(0, truncate(index.c_str(), 3LL << 30));
+    EXPECT_EQ("Failed to open " + index + ": too large, over 16384 bytes", failure());
+}
+
+// A picture of a few kilobytes but one column more than the pixel bound (2048 x 1024) in place of a
+// shipped one: the game ends at once naming it, its pixels never decoded.
+TEST_F(SampleFaults, APictureOverThePixelBoundIsRefusedAtOnceNamingIt) {
+    const std::string picture = copy.path("data/images/game.png");
+    imgtest::saveFile(picture, imgtest::pngFile(2049, 1024, 8, 0, imgtest::Bytes(2049 * 1024, 0)));
+    EXPECT_EQ("Failed to open " + picture + ": too large, over 2097152 pixels", failure());
 }
 
 // Bits flipped in a font's glyph table: the game ends naming the font, never garbling its text.

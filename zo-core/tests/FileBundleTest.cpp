@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +132,26 @@ TEST(FileBundleTest, ParsesIndexFilesAndServesEntries) {
         FAIL();
     } catch (const io::IOException& e) {
         EXPECT_EQ("Failed to open " + folder.path("none.idx"), e.getMessage().format().c_str());
+    }
+}
+
+// An index over 16 KiB (grown sparse, up to past what an int counts) is refused unread, naming the
+// file and the bound; one of 16 KiB, its record padded with zero bytes, is read.
+TEST(FileBundleTest, AnIndexOverItsBoundIsRefusedUnread) {
+    TempFolder folder;
+    const std::string index = folder.path("bundleIndex.idx");
+    const long long sizes[] = {16384, 16385, (1LL << 31) - 1, 3LL << 30};
+    for (const long long size : sizes) {
+        folder.write("bundleIndex.idx", "data.bnd,img/a.png,0,10\n");
+        ASSERT_EQ(0, truncate(index.c_str(), size));
+        io::FileBundle bundle;
+        const std::string refused = thrownMessage([&] { bundle.parseIndex(index.c_str(), "/game/data/"); });
+        if (size == 16384) {
+            EXPECT_EQ("(nothing thrown)", refused);
+            EXPECT_EQ(Entries({{"/game/data/img/a.png", {"/game/data/data.bnd", 0, 10}}}), entries(bundle));
+        } else {
+            EXPECT_EQ("Failed to open " + index + ": too large, over 16384 bytes", refused) << size;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <io/AppDataInputStream.h>
 #include <io/AppDataLock.h>
 #include <io/AppDataOutputStream.h>
+#include <io/ByteArrayInputStream.h>
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
 #include <io/FileNotFoundException.h>
@@ -197,6 +198,41 @@ TEST(FileStreamTest, ABoundRefusesLargerFilesAndEntries) {
             io::FileInputStream in(c.name.c_str(), 10);
             EXPECT_EQ(c.read, readAll(in, 20)) << c.name;
         }
+    }
+}
+
+// A file that grows once opened and checked against its bound, by bytes written to it or grown
+// sparse past 2 GiB: the stream reads, skips, seeks and counts only the bytes it had then.
+TEST(FileStreamTest, AFileGrownAfterItsCheckIsReadNoFurther) {
+    TempFolder folder;
+    const std::string bytes = pattern(1000);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> grow;
+    } cases[] = {
+        {"written", [&](const std::string& file) { std::ofstream(file, std::ios::app) << bytes.substr(100); }},
+        {"sparse", [](const std::string& file) { std::filesystem::resize_file(file, 3ULL << 30); }},
+    };
+    const auto expectTheFirst100 = [&](io::FileInputStream& in) {
+        ASSERT_EQ(100, in.available());
+        EXPECT_EQ(bytes.substr(0, 60), readAll(in, 60));
+        EXPECT_EQ(40, in.skip(500));
+        EXPECT_EQ("", readAll(in, 10));
+        EXPECT_FALSE(in.seek(1, io::InputStream::SEEKMODE_END));
+        EXPECT_FALSE(in.seek(101, io::InputStream::SEEKMODE_SET));
+        EXPECT_TRUE(in.seek(-10, io::InputStream::SEEKMODE_END));
+        EXPECT_EQ(bytes.substr(90, 10), readAll(in, 1000));
+        EXPECT_TRUE(in.seek(0, io::InputStream::SEEKMODE_SET));
+        const io::ByteArrayInputStream whole(in);
+        EXPECT_EQ(bytes.substr(0, 100), std::string(whole.data(), whole.available()));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.write("growing.bin", bytes.substr(0, 100));
+        io::FileInputStream in(file.c_str(), 100);
+        c.grow(file);
+        ASSERT_LT(100u, std::filesystem::file_size(file));
+        expectTheFirst100(in);
     }
 }
 

@@ -247,6 +247,18 @@ TEST_F(ImageReaderExt, DamagedPngs) {
               readError("text.png"));
 }
 
+// Pictures ImageMagick makes at the pixel bound (2048 x 1024) and one column over, their sizes as
+// identify reads them: the first reads as convert does, the other is refused naming it and the bound.
+TEST_F(ImageReaderExt, PngsOverThePixelBoundAreRefused) {
+    for (const std::string size : {"2048x1024", "2049x1024"}) {
+        run(std::string(CONVERT) + " -size " + size + " xc:black " + size + ".png");
+        EXPECT_EQ(size, commandOutput("identify -ping -format %wx%h " + path(size + ".png")));
+    }
+    EXPECT_EQ(magickRGBA("2048x1024.png"), readRGBA("2048x1024.png"));
+    EXPECT_EQ("Failed to open " + path("2049x1024.png") + ": too large, over 2097152 pixels",
+              readError("2049x1024.png"));
+}
+
 TEST_F(ImageReaderExt, NtxAndPvrFromPngPixels) {
     run(std::string(CONVERT) + " src.pam png32:pixels.png");
     const Bytes pixels = magickRGBA("pixels.png");

@@ -158,13 +158,12 @@ TEST(ImageReaderPng, DamagedFilesAreCorrupted) {
         {"header only", Bytes(png.begin(), png.begin() + 33)},
         {"flipped IDAT byte", flipped},
         {"side above 65535", wide},
-        {"above 2^26 pixels", huge},
     };
     for (const Case& c : cases) {
         const std::string message = headerError(c.file, io::FILEFORMAT_PNG);
         EXPECT_EQ(0u, message.find(CORRUPTED)) << c.name << ": " << message;
     }
-    EXPECT_EQ(CORRUPTED + "image above 2^26 pixels", headerError(huge, io::FILEFORMAT_PNG));
+    EXPECT_EQ(TOO_MANY_PIXELS, headerError(huge, io::FILEFORMAT_PNG));
 }
 
 TEST(ImageReaderPng, StreamExceptionsPassUnchanged) {

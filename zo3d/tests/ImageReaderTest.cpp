@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace imgtest;
 typedef gr::SurfaceFormat SF;
@@ -134,6 +135,36 @@ TEST(ImageReader, FailedHeaderLeavesNoSurface) {
     EXPECT_THROW(reader.reset(&bad, io::FILEFORMAT_BMP), io::IOException);
     EXPECT_EQ(0, reader.surfaces());
     EXPECT_THROW(readAs(reader, SF::A8R8G8B8, 1, 1), io::IOException);
+}
+
+// Whole 8-bit pictures of every format, at the pixel bound (2048 x 1024) and one column over:
+// the one at the bound reads; the larger is refused from its header, naming it and the bound,
+// before a byte of its pixels is read (a read that reaches them throws "boom").
+TEST(ImageReader, APictureOverThePixelBoundIsRefusedBeforeItsPixels) {
+    const struct {
+        const char* name;
+        std::function<Bytes(int w, int h)> picture; // of no pixels: the header alone
+    } cases[] = {
+        {"picture.bmp",
+         [](int w, int h) { return bmpFile(w, h, 8, gradientTable(256), Bytes(size_t((w + 3) / 4 * 4) * h, 7)); }},
+        {"picture.tga",
+         [](int w, int h) { return concat({tgaHeader(0, 0, 3, 0, 0, 0, w, h, 8, 0), Bytes(size_t(w) * h, 7)}); }},
+        {"picture.ntx", [](int w, int h) { return ntxFile(259, w, h, SF::L8, 0, 0, Bytes(size_t(w) * h, 7)); }},
+        {"picture.pvr", [](int w, int h) { return pvrFile(w, h, 0, 22, 8, 1, Bytes(size_t(w) * h, 7)); }},
+        {"picture.png", [](int w, int h) { return pngFile(w, h, 8, 0, Bytes(size_t(w) * h, 7)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const io::FileFormat format = io::guessFileFormat(c.name);
+        TestStream fits(c.picture(2048, 1024));
+        img::ImageReader reader(&fits, format);
+        EXPECT_EQ(size_t(2048 * 1024 * 4), readAs(reader, SF::A8R8G8B8).size());
+
+        const Bytes over = c.picture(2049, 1024);
+        TestStream in(over);
+        in.throwAt = long(format == io::FILEFORMAT_PNG ? pngChunkData(over, "IDAT") : c.picture(0, 0).size()) + 1;
+        EXPECT_EQ(TOO_MANY_PIXELS, thrownMessage<io::IOException>([&] { img::ImageReader refused(&in, format); }));
+    }
 }
 
 TEST(ImageReader, DeliversAtMostTheCallersRectangle) {
@@ -372,7 +403,7 @@ TEST(ImageReaderBmp, Refusals) {
          "BMP test-image header corrupted, invalid no of used colors (4.29497e+09)"},
         {overlapping, CORRUPTED + "pixel data overlaps the colour table"},
         {overlappingHeader, CORRUPTED + "pixel data overlaps the header"},
-        {bmpFile(65535, 65535, 24, Bytes(), pixel), CORRUPTED + "image above 2^26 pixels"},
+        {bmpFile(65535, 65535, 24, Bytes(), pixel), TOO_MANY_PIXELS},
         {bmpFile(3, 2, 24, Bytes(), Bytes(12, 0)), "Failed to read 12 bytes from test-image"},
     };
     for (const Case& c : cases) {
@@ -504,7 +535,7 @@ TEST(ImageReaderTga, Refusals) {
         {tgaHeader(0, 1, 1, 0, 0, 24, 1, 1, 8, 0), TYPE},
         {tgaHeader(0, 1, 1, 0, 2, 8, 1, 1, 8, 0), TYPE},
         {tgaHeader(0, 1, 1, 0, 2, 40, 1, 1, 8, 0), TYPE},
-        {tgaHeader(0, 0, 2, 0, 0, 0, 65535, 65535, 24, 0), CORRUPTED + "image above 2^26 pixels"},
+        {tgaHeader(0, 0, 2, 0, 0, 0, 65535, 65535, 24, 0), TOO_MANY_PIXELS},
         {concat({tgaHeader(0, 0, 2, 0, 0, 0, 2, 1, 24, 0), {1, 2, 3}}), "Failed to read 6 bytes from test-image"},
         {concat({tgaHeader(0, 0, 10, 0, 0, 0, 2, 1, 24, 0), {0x01, 1, 2, 3}}),
          "Failed to read 3 bytes from test-image"},

@@ -70,6 +70,9 @@ std::string thrownMessage(F f) {
     return "<nothing thrown>";
 }
 
+/** What the reader says of a picture named "test-image" of more pixels than it takes. */
+const std::string TOO_MANY_PIXELS = "Failed to open test-image: too large, over 2097152 pixels";
+
 /** Reads the header of data, named "test-image", in format fmt and returns the IOException's message. */
 std::string headerError(const Bytes& data, io::FileFormat fmt);
 

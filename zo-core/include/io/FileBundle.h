@@ -27,6 +27,8 @@ public:
      * relative to baseFolder. Records before a damaged one stay.
      * @exception DataCorruptedException "FileBundle corrupted" when there is no record,
      *            a record is short of tokens or a number is negative or too large.
+     * @exception IOException from FileInputStream, "Failed to open {0}: too large, over 16384 bytes"
+     *            for an index of more than 16 KiB, which is refused unread.
      */
     void parseIndex(const lang::String& indexFile, const lang::String& baseFolder);
 

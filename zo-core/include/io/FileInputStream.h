@@ -14,7 +14,9 @@ class FileBundle;
 /**
  * Input stream over a file. When the process-wide bundle lists the name, the
  * stream reads that entry of its bundle file instead: it starts at the
- * entry's offset, ends at its size and cannot seek out of it.
+ * entry's offset, ends at its size and cannot seek out of it. A plain file
+ * ends likewise at the size it had when opened: what it gains later is
+ * neither read nor counted.
  */
 class FileInputStream : public InputStream {
 public:
@@ -48,12 +50,11 @@ private:
     FILE* m_file;
     std::unique_ptr<char[]> m_buffer; // the file's stdio buffer, freed after it is closed
     lang::String m_name;
-    int m_bundleOffset;
-    int m_entrySize;
-    int m_left; // bytes left in the bundle entry; -1 for a plain file
+    long long m_start; // where the stream's bytes begin in the file: the entry's offset, or 0
+    long long m_size;  // the entry's size, or the file's when it was opened
+    long long m_left;  // bytes left of m_size
 
-    bool inBundle() const { return m_left >= 0; }
-    bool seekInEntry(long long target);
+    bool seekWithin(long long target);
 };
 
 } // namespace io

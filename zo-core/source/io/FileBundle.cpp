@@ -12,6 +12,9 @@ namespace io {
 
 namespace {
 
+/** A few times the index of the shipped data: 64 records, 2.7 KB, none over 55 bytes. */
+const int MAX_INDEX_BYTES = 16 * 1024;
+
 [[noreturn]] void corrupted() {
     lang::throwError(DataCorruptedException(lang::Format("FileBundle corrupted")));
 }
@@ -68,7 +71,7 @@ bool isPackable(const FindFile::Data& entry, const lang::Array<lang::String>& ex
 FileBundle::FileBundle() = default;
 
 void FileBundle::parseIndex(const lang::String& indexFile, const lang::String& baseFolder) {
-    FileInputStream in(indexFile);
+    FileInputStream in(indexFile, MAX_INDEX_BYTES);
     const int size = in.available();
     lang::Array<char> text;
     text.resize(size + 1, 0);

@@ -80,7 +80,8 @@ public:
     /**
      * Reads and checks fileName, then gets its texture and shader from
      * manager (the installed one when null); an empty path stands for the
-     * file's folder.
+     * file's folder. A file of more than 16 KiB is refused unread:
+     * io::IOException "Failed to open {0}: too large, over 16384 bytes".
      */
     ParticleSystem(gr::Context* context, const lang::String& fileName, ResourceManager* manager,
                    const lang::String& texturePath, const lang::String& shaderPath);

@@ -20,7 +20,8 @@ namespace img {
  * surface (face-major, mip levels from the largest) per readSurface().
  *
  * Damaged files throw io::IOException naming the stream; sizes are checked
- * before anything is allocated. The reader borrows the stream.
+ * before anything is allocated, and a surface of more than 2048 x 1024 pixels
+ * is refused before its pixels are read. The reader borrows the stream.
  */
 class ImageReader : public lang::Object {
 public:
@@ -39,7 +40,7 @@ public:
 
     /**
      * Reads the header of a new file; a failure leaves the reader without surfaces.
-     * @exception io::IOException for unsupported, damaged or short files.
+     * @exception io::IOException for unsupported, damaged, short or too large files.
      * @exception lang::Exception for an unsupported PVR pixel type.
      */
     void reset(io::InputStream* in, io::FileFormat fmt);
@@ -116,7 +117,10 @@ private:
     lang::String streamName() const;
     /** Throws io::IOException "Corrupted image file {0}: {1}". */
     [[noreturn]] void corrupted(const char* reason) const;
-    /** Refuses sides above 65535 and surfaces above 2^26 pixels. */
+    /**
+     * Refuses sides above 65535 as damage and surfaces above 2048 x 1024 pixels as
+     * "Failed to open {0}: too large, over 2097152 pixels".
+     */
     void checkSize(int64_t width, int64_t height) const;
 
     ImageReader(const ImageReader&) = delete;

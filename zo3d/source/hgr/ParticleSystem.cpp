@@ -38,6 +38,8 @@ const float DEG = 0.017453292f;
 /** The particles whose six vertices a 16-bit index reaches: 65535 / 6. */
 const int MAX_RENDERED = 10922;
 const float NEAR_MARGIN = 1e-5f;
+/** A few times the largest description there is (1.8 KB): its text is read whole. */
+const int MAX_DESCRIPTION_BYTES = 16 * 1024;
 
 /** a / 2 rounded towards minus infinity. */
 int half(int a) { return a >= 0 ? a / 2 : -((1 - a) / 2); }
@@ -291,7 +293,7 @@ void ParticleSystem::load(gr::Context* context, const lang::String& fileName, Re
     const lang::String textureFolder = texturePath.length() > 0 ? texturePath : folder;
     Description& d = *m_description;
     {
-        io::FileInputStream in(fileName);
+        io::FileInputStream in(fileName, MAX_DESCRIPTION_BYTES);
         d.read(&in);
     }
     d.check(fileName);

@@ -22,9 +22,10 @@ typedef gr::SurfaceFormat SF;
 namespace {
 
 // Largest side and pixel count accepted from any file: a hostile header must
-// not make the reader or its caller allocate without bound.
+// not make the reader or its caller allocate without bound. The pixels are a
+// few times those of the largest shipped picture (1005 x 432).
 const int64_t MAX_SIDE = 65535;
-const int64_t MAX_PIXELS = int64_t(1) << 26;
+const int64_t MAX_PIXELS = 2048 * 1024;
 
 // A Huffman16 stream never needs more than its largest table (255 length
 // entries, 65536 symbols), the bit count and 32 bits per word.
@@ -190,7 +191,8 @@ void ImageReader::checkSize(int64_t width, int64_t height) const {
     if (width > MAX_SIDE || height > MAX_SIDE)
         corrupted("image side above 65535");
     if (width * height > MAX_PIXELS)
-        corrupted("image above 2^26 pixels");
+        lang::throwError(io::IOException(
+            lang::Format("Failed to open {0}: too large, over {1d} pixels", streamName(), double(MAX_PIXELS))));
 }
 
 void ImageReader::readFully(io::InputStream* in, void* buf, int n) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using hgr::ParticleSystem;
 using math::float3;
 using particletest::Description;
@@ -454,6 +456,25 @@ TEST(HgrResourceManager, ParticleSystemsAreCachedByBaseNameAndCopied) {
     EXPECT_NE(first->description(), loaded->description());
 }
 
+// A description over 16 KiB, by blank lines after its text or grown sparse past what an int
+// counts, is refused unread, naming the file and the bound; one of 16 KiB loads.
+TEST(HgrParticleSystem, ADescriptionOverItsBoundIsRefusedUnread) {
+    TempFolder folder;
+    lang::Ptr<FakeContext> context = new FakeContext;
+    context->textureFiles[folder.path("fx/smoke.png")] = {8, 8, "A8R8G8B8"};
+    lang::Ptr<hgr::DefaultResourceManager> manager = new hgr::DefaultResourceManager(context);
+    const std::string text = particletest::sampleText();
+    const std::string file = folder.path("fx/fire.prs");
+    for (const long long size : {16384LL, 16385LL, 3LL << 30}) {
+        folder.write("fx/fire.prs", text + std::string(size_t(std::min(size, 16385LL)) - text.size(), '\n'));
+        ASSERT_EQ(0, truncate(file.c_str(), size));
+        const std::string refused = imgtest::thrownMessage<io::IOException>(
+            [&] { lang::Ptr<ParticleSystem>(new ParticleSystem(context, file.c_str(), manager, "", "")); });
+        const std::string expected =
+            size == 16384 ? "<nothing thrown>" : "Failed to open " + file + ": too large, over 16384 bytes";
+        EXPECT_EQ(expected, refused) << size;
+    }
+}
 
 // The expected corners are worked in particle_quads.py beside this file.
 TEST(HgrParticleSystem, ShaderAndScreenSpaceQuads) {

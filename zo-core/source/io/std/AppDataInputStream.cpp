@@ -21,7 +21,7 @@ bool AppDataInputStream::exists(const lang::String& name) {
 }
 
 AppDataInputStream::AppDataInputStream(const lang::String& name) : m_file(nullptr), m_name(appDataPath(m_rootPath, name)) {
-    m_file = StdioFile::openRegularForReading(m_name, m_name, LLONG_MAX, m_buffer);
+    m_file = StdioFile::openRegularForReading(m_name, m_name, LLONG_MAX, m_buffer, nullptr);
 }
 
 AppDataInputStream::~AppDataInputStream() {

@@ -12,20 +12,26 @@ namespace io {
 FileBundle* FileInputStream::sm_fileBundle = nullptr;
 
 FileInputStream::FileInputStream(const lang::String& name, long long maxSize) :
-    m_file(nullptr), m_name(name), m_bundleOffset(0), m_entrySize(0), m_left(-1) {
+    m_file(nullptr), m_name(name), m_start(0), m_size(0), m_left(0) {
     lang::String path = name;
     long long maxFileSize = maxSize;
-    if (sm_fileBundle && sm_fileBundle->containsFile(name)) {
+    const bool inBundle = sm_fileBundle && sm_fileBundle->containsFile(name);
+    if (inBundle) {
         path = sm_fileBundle->getBundle(name);
-        m_bundleOffset = sm_fileBundle->getOffset(name);
-        m_entrySize = m_left = sm_fileBundle->getSize(name);
+        m_start = sm_fileBundle->getOffset(name);
+        m_size = sm_fileBundle->getSize(name);
         // The entry is bounded, not the bundle that holds every entry.
-        if (m_entrySize > maxSize)
+        if (m_size > maxSize)
             StdioFile::refuseLarger(name, maxSize);
         maxFileSize = LLONG_MAX;
     }
-    m_file = StdioFile::openRegularForReading(path, name, maxFileSize, m_buffer);
-    if (m_bundleOffset > 0 && !StdioFile::startAt(m_file, m_bundleOffset)) {
+    long long measured = 0;
+    m_file = StdioFile::openRegularForReading(path, name, maxFileSize, m_buffer, &measured);
+    // A plain file ends where it ended when checked: bytes written to it later are never read.
+    if (!inBundle)
+        m_size = measured;
+    m_left = m_size;
+    if (m_start > 0 && !StdioFile::startAt(m_file, m_start)) {
         std::fclose(m_file);
         lang::throwError(IOException(lang::Format("Failed to seek {0}", name)));
     }
@@ -36,52 +42,44 @@ FileInputStream::~FileInputStream() {
 }
 
 int FileInputStream::read(void* data, int size) {
-    const int count = inBundle() ? std::min(m_left, size) : size;
-    const int got = StdioFile::read(m_file, data, count, m_name);
-    if (inBundle())
-        m_left -= got;
+    const int got = StdioFile::read(m_file, data, static_cast<int>(std::min<long long>(m_left, size)), m_name);
+    m_left -= got;
     return got;
 }
 
-// Inside a bundle entry the skip is clamped to the entry, so that it never
-// reaches the bytes of a neighbouring entry.
+// The skip is clamped to the stream's bytes, so that it never reaches those of a
+// neighbouring entry or those a file gained after it was opened.
 int FileInputStream::skip(int n) {
-    int k = std::min(available(), n);
-    if (inBundle())
-        k = std::max(k, m_left - m_entrySize);
+    const int k = static_cast<int>(std::clamp<long long>(n, m_left - m_size, m_left));
     if (std::fseek(m_file, k, SEEK_CUR) != 0)
         lang::throwError(IOException(lang::Format("Failed to skip {1} bytes from {0}", m_name, k)));
-    if (inBundle())
-        m_left -= k;
+    m_left -= k;
     return k;
 }
 
 bool FileInputStream::seek(int offset, SeekMode mode) {
-    if (inBundle()) {
-        switch (mode) {
-        case SEEKMODE_SET:
-            return seekInEntry(offset);
-        case SEEKMODE_CUR:
-            return seekInEntry(static_cast<long long>(m_entrySize) - m_left + offset);
-        case SEEKMODE_END:
-            return seekInEntry(static_cast<long long>(m_entrySize) + offset);
-        default:
-            return false;
-        }
+    switch (mode) {
+    case SEEKMODE_SET:
+        return seekWithin(offset);
+    case SEEKMODE_CUR:
+        return seekWithin(m_size - m_left + offset);
+    case SEEKMODE_END:
+        return seekWithin(m_size + offset);
+    default:
+        return false;
     }
-    return StdioFile::seek(m_file, offset, mode);
 }
 
-// A target outside the entry is refused: reads would return other entries' bytes.
-bool FileInputStream::seekInEntry(long long target) {
-    if (target < 0 || target > m_entrySize || std::fseek(m_file, m_bundleOffset + target, SEEK_SET) != 0)
+// A target outside the stream's bytes is refused: reads would return other entries' bytes.
+bool FileInputStream::seekWithin(long long target) {
+    if (target < 0 || target > m_size || std::fseek(m_file, m_start + target, SEEK_SET) != 0)
         return false;
-    m_left = m_entrySize - static_cast<int>(target);
+    m_left = m_size - target;
     return true;
 }
 
 int FileInputStream::available() const {
-    return inBundle() ? m_left : StdioFile::bytesToEnd(m_file, m_name);
+    return static_cast<int>(std::min<long long>(m_left, INT_MAX));
 }
 
 lang::String FileInputStream::toString() const {

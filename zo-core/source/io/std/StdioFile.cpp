@@ -42,7 +42,7 @@ void StdioFile::refuseLarger(const lang::String& shownName, long long maxSize) {
 }
 
 FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::String& shownName, long long maxSize,
-                                       Buffer& buffer) {
+                                       Buffer& buffer, long long* measured) {
     // Without O_NONBLOCK opening a pipe waits for a writer, for ever. It stays on: it has
     // no effect on reading a regular file.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -68,6 +68,8 @@ FILE* StdioFile::openRegularForReading(const lang::String& path, const lang::Str
         lang::throwError(IOException(lang::Format("Failed to open {0}", shortened(shownName))));
     }
     giveBuffer(file, st, buffer);
+    if (measured)
+        *measured = st.st_size;
     return file;
 }
 

@@ -21,10 +21,10 @@ public:
      * @exception IOException "Failed to open {0}" as above, with ": not a
      * regular file" for anything else, with ": too large, over {1} bytes" for a file of more
      * than maxSize bytes (its size as the open descriptor shows it); FileNotFoundException
-     * when nothing has that name.
+     * when nothing has that name. That size goes to measured unless it is null.
      */
     static FILE* openRegularForReading(const lang::String& path, const lang::String& shownName, long long maxSize,
-                                       Buffer& buffer);
+                                       Buffer& buffer, long long* measured);
 
     /** @exception IOException "Failed to open {0}: too large, over {1} bytes" always. */
     [[noreturn]] static void refuseLarger(const lang::String& shownName, long long maxSize);
