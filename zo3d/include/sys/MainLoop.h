@@ -28,7 +28,8 @@ struct Hooks {
  * (window closed, SIGINT, SIGTERM or SIGHUP, the display lost, requestTerminate);
  * then stops the frame driver, closes the window and shuts the video down. A
  * signal or the display's loss sets lang::EndRequest: the end then waits for
- * nobody and opens no alert.
+ * nobody and opens no alert. The display lost before a window is open ends the
+ * process at once, with status 1 and a line on standard error.
  * @return The status given to requestTerminate, else 0.
  * @exception lang::Exception when the video cannot start.
  */
