@@ -1,10 +1,10 @@
 #!/bin/bash
 # Ends the real game while it starts, once it has reached MOMENT, RUNS times, each run on a display
-# of its own (xvfb_run.sh). HOW is display (the X server ends).
+# of its own (xvfb_run.sh). HOW is display (the X server ends) or hup (SIGHUP, a closed session).
 # The game never crashes. After the display's end it ends with status 0 and one line on standard
 # error saying the display is lost, or, when it could not start, with 1 and one line saying so
-# (or, when it never reached the server, that the video cannot start). The saved settings it found
-# are whole, saved again, or as they were.
+# (or, when it never reached the server, that the video cannot start); after SIGHUP it ends by
+# itself with 0 and says nothing. The saved settings it found are whole, saved again, or as they were.
 # MOMENT, in the order the game reaches them: connected (SDL's first connection), connections (its
 # second), gl (the GL library loads), driver (Mesa's driver loads), window (the hidden window is made).
 # usage: game_start_end.sh HOW MOMENT RUNS GAME ZO_CRYPT
@@ -53,6 +53,7 @@ start_game "$game"
 poll 60 reached || fail "the game never reached the moment"
 case $how in
 display) kill -KILL "$XVFB_PID" ;;
+hup) kill -HUP "$pid" ;;
 *) fail "unknown way to end the game" ;;
 esac
 poll 30 ended "$pid" || fail "still running 30 s after the end began"
@@ -68,6 +69,7 @@ display-1)
     $said == 'ALERT: Error while initializing: Cannot start the video: x11 not available' ]] ||
     fail "not one line saying the game could not start"
   ;;
+hup-0) [[ -z $said ]] || fail "the end said something" ;;
 *) fail "the game ended with $status" ;;
 esac
 

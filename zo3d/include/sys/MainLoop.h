@@ -24,6 +24,13 @@ struct Hooks {
 };
 
 /**
+ * From now on until the process ends, SIGINT, SIGTERM and SIGHUP set lang::EndRequest and
+ * wake the main loop, also before it runs (the loop then ends once it has launched); while
+ * an alert is up they end the process at once. Main thread; run does it too.
+ */
+void catchEndSignals();
+
+/**
  * Runs the main loop on the calling thread until the program is asked to end
  * (window closed, SIGINT, SIGTERM or SIGHUP, the display lost, requestTerminate);
  * then stops the frame driver, closes the window and shuts the video down. A
