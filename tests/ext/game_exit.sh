@@ -1,7 +1,8 @@
 #!/bin/bash
 # Ends the real game, on the display xvfb_run.sh made for it. CASE is HOW-SPOIL:
 # HOW is term, int or hup (one SIGTERM, SIGINT or SIGHUP: the game ends by itself,
-# a failed save is one line on standard error and no alert waits for a click),
+# a failed save is one line on standard error and no alert waits for a click), repeat
+# (SIGTERM, then signals again and again until the game is gone: it ends as by one),
 # escape or close (the player quits by Escape or by the window manager's Alt+F4:
 # the alert saying the settings were not saved shows), display (the X server ends in the level, or while an alert is
 # up: the game ends by itself as by a signal, saying so on standard error),
@@ -105,6 +106,12 @@ term | int | hup)
   else
     [[ $(cat "$work/out" "$work/err" | grep -c 'settings\.lua') == 1 ]] || fail "not one line about the failed save"
   fi
+  ;;
+repeat)
+  poll 30 runs_frames "$pid" || fail "the level does not run"
+  python3 "$(dirname "$0")/signal_repeat.py" "$pid" || fail "the signals could not be sent"
+  expect_end "SIGTERM and the signals after it"
+  expect_saved
   ;;
 escape | close)
   if [[ $how == escape ]]; then

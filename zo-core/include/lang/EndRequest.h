@@ -10,7 +10,6 @@ namespace lang {
 class EndRequest {
 public:
     static void set() noexcept;
-    static void clear() noexcept;
     static bool isSet() noexcept;
 };
 

@@ -16,10 +16,6 @@ void EndRequest::set() noexcept {
     s_set = true;
 }
 
-void EndRequest::clear() noexcept {
-    s_set = false;
-}
-
 bool EndRequest::isSet() noexcept {
     return s_set;
 }

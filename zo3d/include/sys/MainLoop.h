@@ -24,11 +24,19 @@ struct Hooks {
 };
 
 /**
+ * From now on until the process ends, SIGINT, SIGTERM and SIGHUP set lang::EndRequest and
+ * wake the main loop, also before it runs (the loop then ends once it has launched); while
+ * an alert is up they end the process at once. Main thread; run does it too.
+ */
+void catchEndSignals();
+
+/**
  * Runs the main loop on the calling thread until the program is asked to end
  * (window closed, SIGINT, SIGTERM or SIGHUP, the display lost, requestTerminate);
  * then stops the frame driver, closes the window and shuts the video down. A
  * signal or the display's loss sets lang::EndRequest: the end then waits for
- * nobody and opens no alert.
+ * nobody and opens no alert. The display lost before a window is open ends the
+ * process at once, with status 1 and a line on standard error.
  * @return The status given to requestTerminate, else 0.
  * @exception lang::Exception when the video cannot start.
  */

@@ -1,4 +1,5 @@
-// The only user of Xlib: the main loop watches the connection SDL opened.
+// The only user of Xlib: the main loop watches the connection SDL opened, and every connection
+// the process opens ends the program cleanly when its X server goes.
 #include "DisplayConnection.h"
 
 #include "Video.h"
@@ -8,8 +9,10 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,22 +21,30 @@ namespace sys {
 namespace {
 
 std::atomic<Display*> s_display{nullptr};
+std::atomic<bool> s_windowed{false};
 std::atomic<bool> s_lost{false};
+// The game's pid, as the alert's helper inherits it.
 std::atomic<pid_t> s_pid{0};
 std::atomic<XErrorHandler> s_errorHandler{nullptr};
 
 // Xlib's default ends the process from whichever thread met the loss, inside Xlib, while another
 // may wait for the display there: exit handlers that join that thread wait for ever.
-int onConnectionError(Display*) {
+int onConnectionError(Display* display) {
     // In the alert's helper (SDL shows its box from a forked child) the box just ends, without the
     // game's exit handlers: the game goes on to meet its own loss.
     if (getpid() != s_pid)
         _exit(1);
+    // Before the window nothing waits to be saved, while SDL, Mesa and the X libraries starting up
+    // would go on with what the lost connection did not give (Xlib opening it included).
+    if (!s_windowed) {
+        lang::Debug::warning("Lost the display %s before the game could start\n", DisplayString(display));
+        _exit(1);
+    }
     return 0;
 }
 
-// Called after onConnectionError on the window's connection; returning lets the thread unwind, and
-// every later call on the connection returns at once.
+// Called after onConnectionError on a connection lost once the window is there; returning lets
+// the thread unwind, and every later call on the connection returns at once.
 void onConnectionLost(Display* display, void*) {
     // Xlib keeps this thread's hold of the display: any other thread's next call would wait for it.
     XUnlockDisplay(display);
@@ -45,20 +56,20 @@ void onConnectionLost(Display* display, void*) {
 }
 
 // Mesa's GLX makes up errors for a window the lost display no longer knows (a frame may be
-// drawing when the loss comes); the handler before this one (SDL's) ends the process for them.
+// drawing when the loss comes); the handler before this one ends the process for them.
 int onProtocolError(Display* display, XErrorEvent* error) {
     return s_lost ? 0 : s_errorHandler.load()(display, error);
 }
 
-// Each video start opens a connection of its own.
-void guard(Display* display) {
-    s_lost = false;
-    s_pid = getpid();
-    XSetIOErrorHandler(&onConnectionError);
-    XSetIOErrorExitHandler(display, &onConnectionLost, nullptr);
-    const XErrorHandler previous = XSetErrorHandler(&onProtocolError);
-    if (previous != &onProtocolError)
-        s_errorHandler = previous;
+// Every connection from its first request on (Xlib's own while it opens included): SDL opens two
+// while it starts, before any window, and its alert's helper one of its own.
+void guardOpening() {
+    pid_t none = 0;
+    if (s_pid.compare_exchange_strong(none, getpid())) {
+        XSetIOErrorHandler(&onConnectionError);
+        // Under the handler SDL puts over it, which calls it.
+        s_errorHandler = XSetErrorHandler(&onProtocolError);
+    }
 }
 
 } // namespace
@@ -69,9 +80,9 @@ void attachDisplay(SDL_Window* window) {
     Display* display = nullptr;
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         display = info.info.x11.display;
-    if (display)
-        guard(display);
     s_display = display;
+    if (display)
+        s_windowed = true;
 }
 
 bool displayLost() {
@@ -110,15 +121,32 @@ bool displayHasQueuedEvents() {
 
 } // namespace sys
 
+namespace {
+
+// The library's own call that a stand-in below wraps.
+template <class Call>
+Call libraryCall(const char* name) {
+    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" Display* XOpenDisplay(const char* name) {
+    static const auto xlib = libraryCall<decltype(&XOpenDisplay)>("XOpenDisplay");
+    sys::guardOpening();
+    Display* display = xlib(name);
+    if (display)
+        XSetIOErrorExitHandler(display, &sys::onConnectionLost, nullptr);
+    return display;
+}
+
 // Mesa's software back end asks for the window's size before each frame's first drawing and takes
 // what a failed call leaves, whatever was on its stack, for the size: after the display is lost it
 // draws into a picture of that size and crashes. A failed call here says nothing is there.
 extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
                                unsigned int* width, unsigned int* height, unsigned int* border,
                                unsigned int* depth) {
-    using Call = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*,
-                            unsigned int*, unsigned int*);
-    static const Call xlib = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    static const auto xlib = libraryCall<decltype(&XGetGeometry)>("XGetGeometry");
     const Status status = xlib(display, drawable, root, x, y, width, height, border, depth);
     if (!status) {
         *root = None;
@@ -126,4 +154,17 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
         *width = *height = *border = *depth = 0;
     }
     return status;
+}
+
+// Mesa's GLX asks whether the server shares memory as it loads and reads the reply without looking
+// whether one came: a lost connection gives none (XCB's own calls never tell Xlib's handlers, so the
+// loss may not be known yet). No reply there says the extension is missing.
+extern "C" xcb_query_extension_reply_t* xcb_query_extension_reply(xcb_connection_t* connection,
+                                                                  xcb_query_extension_cookie_t cookie,
+                                                                  xcb_generic_error_t** error) {
+    static const auto xcb = libraryCall<decltype(&xcb_query_extension_reply)>("xcb_query_extension_reply");
+    xcb_query_extension_reply_t* reply = xcb(connection, cookie, error);
+    if (!reply && xcb_connection_has_error(connection))
+        reply = static_cast<xcb_query_extension_reply_t*>(std::calloc(1, sizeof *reply));
+    return reply;
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <mutex>
 #include <unistd.h>
 
 namespace sys {
@@ -22,8 +23,9 @@ std::atomic<bool> s_terminateRequested{false};
 std::atomic<int> s_status{0};
 
 Wakeup& wakeup() {
-    static Wakeup w;
-    return w;
+    // Never destroyed: a signal may come while the process ends.
+    static Wakeup* w = new Wakeup;
+    return *w;
 }
 
 void onSignal(int signal) {
@@ -34,29 +36,18 @@ void onSignal(int signal) {
     wakeup().wake();
 }
 
-// SIGINT, SIGTERM and SIGHUP (a closed terminal or session) end the loop through its own
-// wake-up: a signal caught by another thread would not interrupt the main thread's wait.
-class SignalScope {
-public:
-    SignalScope() {
-        struct sigaction action = {};
-        action.sa_handler = &onSignal;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < COUNT; ++i)
-            sigaction(SIGNALS[i], &action, &m_previous[i]);
-    }
-    ~SignalScope() {
-        for (int i = 0; i < COUNT; ++i)
-            sigaction(SIGNALS[i], &m_previous[i], nullptr);
-    }
-    SignalScope(const SignalScope&) = delete;
-    SignalScope& operator=(const SignalScope&) = delete;
-
-private:
-    static constexpr int COUNT = 3;
-    static constexpr int SIGNALS[COUNT] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_previous[COUNT];
-};
+// SIGINT, SIGTERM and SIGHUP (a closed terminal or session) end the loop through its own wake-up:
+// a signal caught by another thread would not interrupt the main thread's wait. Caught until the
+// process ends: more signals during the end's saving and teardown change nothing.
+void catchSignals() {
+    // Made first: a handler must not construct it.
+    wakeup();
+    struct sigaction action = {};
+    action.sa_handler = &onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
 
 Dispatcher& dispatcher() {
     static Dispatcher d(wakeLoop);
@@ -119,12 +110,16 @@ void wakeLoop() {
     wakeup().wake();
 }
 
+void catchEndSignals() {
+    static std::once_flag caught;
+    std::call_once(caught, catchSignals);
+}
+
 int run(const Hooks& hooks) {
+    catchEndSignals();
     startVideo();
     s_terminateRequested = false;
     s_status = 0;
-    lang::EndRequest::clear();
-    wakeup();
     Dispatcher& d = dispatcher();
     d.open();
     Dispatcher::Scope scope(&d);
@@ -138,8 +133,6 @@ int run(const Hooks& hooks) {
             stopVideo();
         }
     } teardown{d};
-    // Restored before the video stops: SDL then drops its own handlers.
-    SignalScope signals;
 
     if (hooks.launch)
         hooks.launch();

@@ -97,8 +97,8 @@ void startVideo() {
 
 void stopVideo() {
     SDL_GL_UnloadLibrary();
-    // Closing a lost display meets the loss again, also on the second connection SDL keeps to the
-    // server, where Xlib's default ends the process: the connections end with the process instead.
+    // Closing a lost display calls into its connections again, where Xlib's requests fail unchecked
+    // once XCB has had the socket: the connections end with the process instead.
     if (!displayLost())
         SDL_Quit();
 }
