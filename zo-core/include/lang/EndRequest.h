@@ -10,6 +10,8 @@ namespace lang {
 class EndRequest {
 public:
     static void set() noexcept;
+    /** Takes the request back: a program that asks for an end one case at a time (a test). */
+    static void clear() noexcept;
     static bool isSet() noexcept;
 };
 

@@ -16,6 +16,10 @@ void EndRequest::set() noexcept {
     s_set = true;
 }
 
+void EndRequest::clear() noexcept {
+    s_set = false;
+}
+
 bool EndRequest::isSet() noexcept {
     return s_set;
 }
