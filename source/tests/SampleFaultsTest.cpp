@@ -1,9 +1,9 @@
 // The sample game in-process over a copy of the built data, on the null context: saves that
 // fail and broken data files, as a player meets them.
 #include "TreePath.h"
+#include "WriteRightDropped.h"
 #include "support/GameAppWorld.h"
 #include "support/LockHolder.h"
-#include "support/WriteRightDropped.h"
 
 #include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
