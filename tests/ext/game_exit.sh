@@ -137,7 +137,8 @@ display)
   else
     poll 30 runs_frames "$pid" || fail "the level does not run"
   fi
-  kill -KILL "$XVFB_PID"
+  # Ended by SIGTERM, the server removes its socket; killed, it would leave it in /tmp.
+  kill -TERM "$XVFB_PID"
   expect_end "the X server's end"
   [[ $(grep -ci 'lost the display' "$work/err") == 1 ]] || fail "not one line about the lost display"
   expect_saved

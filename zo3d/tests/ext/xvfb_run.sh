@@ -43,7 +43,8 @@ export DISPLAY=:$(head -n 1 "$work/display") XVFB_PID=$xvfb
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 
 if ((wm)); then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # Its own log goes to the cache folder: this run's, not the user's.
+  XDG_CACHE_HOME=$work/cache openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox=$!
   # The window manager is up once it lists window activation among what it
   # supports; a loaded machine may take a while.
