@@ -22,8 +22,8 @@ work=$(mktemp -d)
 xvfb=
 openbox=
 cleanup() {
-  [[ -z $openbox ]] || { kill "$openbox" 2>/dev/null; wait "$openbox" 2>/dev/null || true; }
-  # COMMAND may have ended the server already.
+  # COMMAND may have ended the window manager or the server already.
+  [[ -z $openbox ]] || { kill "$openbox" 2>/dev/null || true; wait "$openbox" 2>/dev/null || true; }
   [[ -z $xvfb ]] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }
