@@ -32,6 +32,8 @@ const int HEIGHT = 480;
 struct GLScene {
     GLSurface surface{WIDTH, HEIGHT, GLSurfaceAttributes{24, 8, false}};
     lang::Ptr<gr::Context> context;
+    /** Where the host saves its settings at its end. */
+    UserFolder user;
     RecordingOS os;
     TestApp app{&os};
     lang::Ptr<lua::LuaState> lua = new lua::LuaState();

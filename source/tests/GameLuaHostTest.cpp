@@ -1,8 +1,6 @@
 // The host as a whole: the script index, its environment, callbacks and the state after construction.
 #include "support/GameLuaFixture.h"
 
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
 #include <pf/DeviceID.h>
 
@@ -327,9 +325,7 @@ public:
 
 TEST(GameLuaHost, WithoutTheLinkOnlyTheWorldScaleChanges) {
     // The host saves its settings at its end: into a folder of the test's own.
-    const TempFolder user;
-    io::AppDataInputStream::setRootPath(user.path().c_str());
-    io::AppDataOutputStream::setRootPath(user.path().c_str());
+    const UserFolder user;
     RecordingOS os;
     PlainApp app(&os);
     NullContext context;
@@ -341,9 +337,6 @@ TEST(GameLuaHost, WithoutTheLinkOnlyTheWorldScaleChanges) {
     lua->compile(text.c_str(), static_cast<int>(text.size()), "test", host.get());
     EXPECT_EQ(2.0f, host->worldScale());
     EXPECT_TRUE(os.calls.empty());
-    host.reset();
-    io::AppDataInputStream::setRootPath("");
-    io::AppDataOutputStream::setRootPath("");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Saved files that attack the game, failed saves said on stderr, and two games over one
 // best-score file: each as the game's own loading and saving path meets it.
+#include "WriteRightDropped.h"
 #include "support/GameLuaFixture.h"
 #include "support/LockHolder.h"
-#include "support/WriteRightDropped.h"
 
 #include "../../zo3d/tests/support/OrChainText.h"
 

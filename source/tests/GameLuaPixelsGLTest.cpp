@@ -82,6 +82,8 @@ protected:
     }
 
     TempFolder dir;
+    /** Where the host saves its settings at its end. */
+    UserFolder user;
     RecordingOS os;
     TestApp app;
     lang::Ptr<gr::Context> context;

@@ -59,6 +59,28 @@ TEST(GameLuaSaves, DestructionSavesSettingsEvenWhenUnchanged) {
     EXPECT_FALSE(std::filesystem::exists(f.user.path("settings.lua.unreadable")));
 }
 
+/** The per-user folders of the streams, "INPUT|OUTPUT". */
+std::string roots() {
+    return std::string(io::AppDataInputStream::rootPath().c_str()) + "|" + io::AppDataOutputStream::rootPath().c_str();
+}
+
+// A fixture made inside another gives it its folder back: the outer one saves there, never in the
+// working folder; the outer one's end gives back the folders its start found.
+TEST(GameLuaSaves, FixturesInsideOneAnotherEachSaveIntoTheirOwnFolder) {
+    const std::string found = roots();
+    {
+        GameLuaFixture outer;
+        {
+            const GameLuaFixture inner;
+            EXPECT_EQ(inner.user.path() + "|" + inner.user.path(), roots());
+        }
+        EXPECT_EQ(outer.user.path() + "|" + outer.user.path(), roots());
+        outer.host.reset();
+        EXPECT_FALSE(GameLuaFixture::fileBytes(outer.user.path("settings.lua")).empty());
+    }
+    EXPECT_EQ(found, roots());
+}
+
 TEST(GameLuaSaves, LoadPersistentFileFallsBackAndKeepsWhatItCannotRead) {
     const std::string binary = std::string("\x1bLua") + std::string(40, '\x01');
     struct Case {

@@ -2,9 +2,9 @@
 // fail and broken data files, as a player meets them.
 #include "../../zo3d/tests/ImageTestUtil.h"
 #include "TreePath.h"
+#include "WriteRightDropped.h"
 #include "support/GameAppWorld.h"
 #include "support/LockHolder.h"
-#include "support/WriteRightDropped.h"
 
 #include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
@@ -311,7 +311,9 @@ TEST_F(SampleFaults, AHugeDataFileIsRefusedAtOnceNamingIt) {
         // Reading the file whole took many seconds and gigabytes; refusing it takes none.
         EXPECT_LT(took.count(), 20.0) << message;
         EXPECT_EQ(0u, message.find(c.before)) << message;
-        EXPECT_NE(std::string::npos, message.find("Failed to open " + file + ": too large, over ")) << message;
+        // A long path, as a deep working folder makes it, is shown by its end.
+        const std::string shown = file.size() > 128 ? "... " + file.substr(file.size() - 124) : file;
+        EXPECT_NE(std::string::npos, message.find("Failed to open " + shown + ": too large, over ")) << message;
     }
 }
 

@@ -32,15 +32,22 @@ runs_frames() {
   grep -qx frames /proc/"$1"/task/*/comm 2>/dev/null
 }
 
+# Whether process $1 is paused: no frame runs, and it is still there after that was seen (an ended
+# process runs none either).
+paused() {
+  ! runs_frames "$1" && ! ended "$1"
+}
+
 # Whether the game's exit waits for the best scores' lock: no frame runs, the lock file is open.
 exit_waits() {
   ! runs_frames "$pid" && ls -l /proc/"$pid"/fd 2>/dev/null | grep -q 'highscores\.lua\.lock$'
 }
 
-# Whether process $1 has taken the SIGTERM sent to it: it is no longer pending.
+# Whether process $1 has taken the SIGTERM sent to it: no longer pending while it lives, or it has
+# ended (this shell reaps it at once, and its status file goes with it).
 took_sigterm() {
   local pending
-  pending=$(awk '/^ShdPnd:/ { print $2 }' /proc/"$1"/status)
+  pending=$(awk '/^ShdPnd:/ { print $2 }' /proc/"$1"/status 2>/dev/null) || return 0
   (((16#$pending & (1 << 14)) == 0))
 }
 
@@ -137,7 +144,8 @@ display)
   else
     poll 30 runs_frames "$pid" || fail "the level does not run"
   fi
-  kill -KILL "$XVFB_PID"
+  # Ended by SIGTERM, the server removes its socket; killed, it would leave it in /tmp.
+  kill -TERM "$XVFB_PID"
   expect_end "the X server's end"
   [[ $(grep -ci 'lost the display' "$work/err") == 1 ]] || fail "not one line about the lost display"
   expect_saved
@@ -165,7 +173,7 @@ second)
   second=$pid pid=$first
   poll 60 eval '(($(xdotool search --onlyvisible --name "^Plumora Kez Zoziv$" | wc -l) == 2))' ||
     fail "no second window"
-  poll 30 eval '! runs_frames "$pid"' || fail "the first game does not pause for the second"
+  poll 30 paused "$pid" || fail "the first game does not pause for the second"
   # The second game has the focus: Escape ends it.
   xdotool key Escape
   poll 20 ended "$second" || fail "the second game still runs 20 s after Escape"

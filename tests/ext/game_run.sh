@@ -5,8 +5,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../zo3d/tests/ext/x_probe.sh"
 work=$(mktemp -d)
 pid=
+# A game that has ended already fails the kill: the rest of the clean-up still runs.
 cleanup() {
-  [[ -z $pid ]] || { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
+  [[ -z $pid ]] || { kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -18,8 +18,9 @@ fail() {
   echo "end-to-end: pictures and the game's output kept in $artifacts" >&2
   exit 1
 }
+# A game that has ended already fails the kill: the rest of the clean-up still runs.
 cleanup() {
-  [[ -z $pid ]] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
+  [[ -z $pid ]] || { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using net::HttpFileInputStream;
@@ -42,21 +43,33 @@ protected:
     std::unique_ptr<PeerProcess> m_peer;
 };
 
-/** An exclusive lock on a file, held while it lives; waits for another process to let go. */
-class FileLock {
+/**
+ * An exclusive lock by name, held while it lives; waits for another process to let go. The name
+ * is a socket's in the abstract namespace, which, like a port, every process of the network
+ * namespace shares: it goes with the socket and leaves no file behind.
+ */
+class NameLock {
 public:
-    explicit FileLock(const char* path) : m_fd(open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-        if (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+    explicit NameLock(const std::string& name) : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un a = {};
+        a.sun_family = AF_UNIX;
+        name.copy(a.sun_path + 1, sizeof(a.sun_path) - 1);
+        const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        while (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&a), size) != 0) {
+            if (errno == EADDRINUSE) {
+                usleep(10000);
+                continue;
+            }
             close(m_fd);
             m_fd = -1;
         }
     }
-    ~FileLock() {
+    ~NameLock() {
         if (m_fd >= 0)
             close(m_fd);
     }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    NameLock(const NameLock&) = delete;
+    NameLock& operator=(const NameLock&) = delete;
     bool held() const { return m_fd >= 0; }
 
 private:
@@ -255,7 +268,7 @@ TEST_F(HttpFileInputStreamTest, PortEightySmoke) {
     if (geteuid() != 0)
         GTEST_SKIP() << "port 80 needs root";
     // Test programs of every tree and clone on this machine take the port in turn.
-    const FileLock lock("/tmp/zo-http-port-80.lock");
+    const NameLock lock("zo-http-port-80");
     ASSERT_TRUE(lock.held());
     // The second peer takes the port while the first one's connection waits out TIME_WAIT.
     for (int round = 0; round < 2; ++round) {

@@ -23,8 +23,8 @@ public:
 
     /**
      * Waits until the peer has read the request of one more connection (its whole
-     * header, or what came before the peer's wait for it ran out); false when none
-     * came within timeoutMs.
+     * header, or what came before the client closed); false when none came within
+     * timeoutMs.
      */
     bool waitForRequest(int timeoutMs);
 

@@ -25,7 +25,6 @@ import sys
 import time
 
 LIFETIME = 30.0
-REQUEST_WAIT = 2.0
 ENDLESS_TOTAL = 1 << 20
 
 stop_at = time.monotonic() + LIFETIME
@@ -52,13 +51,11 @@ def pause(seconds):
 
 
 def read_request(conn):
+    """The request up to its header's end, or what came before the client closed or the peer stops:
+    no reply goes out before the request is in, however slowly it comes."""
     data = b""
-    end = time.monotonic() + REQUEST_WAIT
     while b"\r\n\r\n" not in data and not stopping():
-        left = end - time.monotonic()
-        if left <= 0:
-            break
-        if not select.select([conn], [], [], min(left, 0.05))[0]:
+        if not select.select([conn], [], [], 0.05)[0]:
             continue
         chunk = conn.recv(4096)
         if not chunk:

@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "support/DebugCapture.h"
 #include "support/StubContext.h"
+#include "support/WriteRightDropped.h"
 
 #include <framework/AppDelegate.h>
 #include <gr/GraphicsException.h>
@@ -115,6 +116,7 @@ TEST_F(Shell, MkdirsCreatesWhatIsMissingOrSaysWhy) {
     ASSERT_FALSE(root.empty());
     writeFile(root + "/file");
     ASSERT_EQ(0, symlink("loop", (root + "/loop").c_str()));
+    ASSERT_EQ(0, mkdir((root + "/read-only").c_str(), 0555));
     struct Case {
         std::string path;
         int result;
@@ -129,13 +131,15 @@ TEST_F(Shell, MkdirsCreatesWhatIsMissingOrSaysWhy) {
           "mkdirs(): created directory: " + root + "/pub/prod\n"}, 0},
         {root + "/file", 2, {"mkdirs(): last component not a directory: " + root + "/file\n"}, 0},
         {root + "/file/prod", 1, {"mkdirs(): component not a directory: " + root + "/file/prod\n"}, 0},
-        {"/proc/zo-shell-test/prod", 3,
-         {"mkdirs(): component not found in: /proc/zo-shell-test/prod\n",
-          "mkdirs(): component not found in: /proc/zo-shell-test\n",
-          "mkdirs(): failed to create directory: /proc/zo-shell-test\n"}, 0},
+        {root + "/read-only/pub/prod", 3,
+         {"mkdirs(): component not found in: " + root + "/read-only/pub/prod\n",
+          "mkdirs(): component not found in: " + root + "/read-only/pub\n",
+          "mkdirs(): failed to create directory: " + root + "/read-only/pub\n"}, EACCES},
         // A link loop is said as one, not as the "File exists" of a mkdir over the link.
         {root + "/loop/prod", 3, {}, ELOOP},
     };
+    // The read-only folder refuses root too.
+    const WriteRightDropped readOnly;
     for (const Case& c : cases) {
         DebugCapture capture;
         EXPECT_EQ(c.result, framework::mkdirs(c.path.c_str())) << c.path;

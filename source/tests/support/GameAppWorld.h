@@ -6,8 +6,6 @@
 
 #include <GameApp.h>
 
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
 #include <lang/Throwable.h>
 #include <lua/LuaState.h>
 
@@ -68,7 +66,7 @@ public:
     };
 
     TempFolder root;
-    TempFolder user;
+    UserFolder user;
     RecordingOS os;
     lang::Ptr<FrameLogContext> context = new FrameLogContext();
     /** Where the application draws: the logging null context unless a test sets another. */
@@ -85,24 +83,18 @@ public:
         if (!variant.empty())
             fs::copy(data / "variants" / variant, root.path("data/scripts"), options);
         os.dataPath = root.path();
-        io::AppDataInputStream::setRootPath(user.path().c_str());
-        io::AppDataOutputStream::setRootPath(user.path().c_str());
     }
 
     /** The application over a data folder that already exists (root/data), with a fresh per-user folder. */
     struct Existing {
         std::string root;
     };
-    explicit GameAppWorld(const Existing& existing) {
-        os.dataPath = existing.root;
-        io::AppDataInputStream::setRootPath(user.path().c_str());
-        io::AppDataOutputStream::setRootPath(user.path().c_str());
-    }
+    explicit GameAppWorld(const Existing& existing) { os.dataPath = existing.root; }
 
     ~GameAppWorld() {
+        // The application saves its settings at its end: into this world's folder, whatever the case set.
+        user.use();
         app.reset();
-        io::AppDataInputStream::setRootPath("");
-        io::AppDataOutputStream::setRootPath("");
     }
 
     GameAppWorld(const GameAppWorld&) = delete;

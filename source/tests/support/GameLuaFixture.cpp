@@ -5,8 +5,6 @@
 #include <GameKeys.h>
 
 #include <audio/AudioConfiguration.h>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
 #include <lua/LuaException.h>
 #include <sys/MessageBox.h>
 
@@ -81,8 +79,6 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
         return 1;
     });
     os.dataPath = data.path();
-    io::AppDataInputStream::setRootPath(user.path().c_str());
-    io::AppDataOutputStream::setRootPath(user.path().c_str());
     resources.reset(new game::Resources(&context));
     if (withAudio) {
         audio::AudioConfiguration config;
@@ -102,11 +98,11 @@ GameLuaFixture::GameLuaFixture(bool withAudio) : app(&os), lua(new lua::LuaState
 }
 
 GameLuaFixture::~GameLuaFixture() {
+    // The host saves its settings at its end: into this fixture's folder, whatever the case set.
+    user.use();
     host.reset();
     sys::setMessageBoxHook(nullptr);
     resources.reset();
-    io::AppDataInputStream::setRootPath("");
-    io::AppDataOutputStream::setRootPath("");
 }
 
 GameLuaFixture& GameLuaFixture::lasting(bool withAudio) {

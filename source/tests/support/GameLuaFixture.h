@@ -1,6 +1,7 @@
 #ifndef ZO_GAME_TESTS_GAMELUAFIXTURE_H
 #define ZO_GAME_TESTS_GAMELUAFIXTURE_H
 
+#include "UserFolder.h"
 #include "../../../zo-core/tests/TempFolder.h"
 #include "../../../zo3d/tests/support/DebugCapture.h"
 #include "../../../zo3d/tests/support/NullContext.h"
@@ -77,7 +78,7 @@ public:
 class GameLuaFixture {
 public:
     TempFolder data;
-    TempFolder user;
+    UserFolder user;
     RecordingOS os;
     TestApp app;
     NullContext context;

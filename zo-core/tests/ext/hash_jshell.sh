@@ -63,7 +63,10 @@ while IFS= read -r key; do
 done < "$work/keys.txt" > "$work/hash.jsh"
 echo /exit >> "$work/hash.jsh"
 
-jshell -q -J-Djava.util.prefs.userRoot="$work" "$work/hash.jsh" 2>/dev/null | tr -d '\r' > "$work/java.txt"
+# Neither its virtual machine nor the one it runs the snippets in keeps performance data: it goes to
+# /tmp/hsperfdata_$USER, whatever TMPDIR says.
+jshell -q -J-Djava.util.prefs.userRoot="$work" -J-XX:-UsePerfData -R-XX:-UsePerfData "$work/hash.jsh" 2>/dev/null |
+  tr -d '\r' > "$work/java.txt"
 "$probe" hash < "$work/keys.txt" > "$work/ours.txt"
 test "$(wc -l < "$work/ours.txt")" -eq "$(wc -l < "$work/keys.txt")"
 diff "$work/java.txt" "$work/ours.txt"

@@ -23,7 +23,7 @@ port_from() {
   local log=$1 pattern=$2
   for _ in $(seq 100); do
     local port
-    port=$(sed -n "s/$pattern/\1/p" "$log" | head -n 1)
+    port=$(sed -n "s/$pattern/\1/p" "$log" 2>/dev/null | head -n 1)
     [[ -n $port ]] && { echo "$port"; return; }
     sleep 0.1
   done
@@ -51,9 +51,12 @@ replies=(
 )
 for reply in "${replies[@]}"; do
   hex=$(printf "$reply" | od -An -tx1 -v | tr -d ' \n')
-  "$python" -u "$peer_script" reply "$hex" >"$work/peer.log" &
+  # A log of each peer's own: the last one's port stays in its log until this peer's shell, which
+  # may start late, has made a new one.
+  log=$work/peer-${#pids[@]}.log
+  "$python" -u "$peer_script" reply "$hex" >"$log" &
   pids+=($!)
-  port=$(port_from "$work/peer.log" '^port \([0-9]*\)$')
+  port=$(port_from "$log" '^port \([0-9]*\)$')
   curl -s -o "$work/curl.body" "http://127.0.0.1:$port/x" || fail "curl: $reply"
   "$probe" http-get -port "$port" "x://127.0.0.1/x" >"$work/probe.body" 2>"$work/err" || fail "$(cat "$work/err")"
   cmp "$work/curl.body" "$work/probe.body" || fail "bodies differ: $reply"

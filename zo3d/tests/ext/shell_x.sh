@@ -14,6 +14,8 @@ unset XDG_DATA_HOME
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
 mkdir -p "$HOME"
 pid=
+# A command the probe starts under (setpriv, say); none unless a case sets one.
+launcher=()
 cleanup() {
   [[ -z $pid ]] || kill -KILL "$pid" 2>/dev/null || true
   rm -rf "$work"
@@ -22,7 +24,7 @@ trap cleanup EXIT
 trap 'fail "stopped by SIGTERM (timed out?)"' TERM
 
 start_probe() {
-  "$probe" "$@" >"$work/out" 2>"$work/err" &
+  "${launcher[@]}" "$probe" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
 }
 
@@ -69,6 +71,12 @@ expect_before() {
 }
 
 folder="$HOME/.local/share/Zarmo/Plumora Kez Zoziv Version"
+
+# Sets XDG_DATA_HOME to $1 below a regular file: no folder can be made there, whoever asks.
+data_home_below_a_file() {
+  : >"$work/in-the-way"
+  export XDG_DATA_HOME=$work/in-the-way$1
+}
 
 # Whether no window on the display is titled like the extended regex $1.
 no_window_titled() {
@@ -210,15 +218,17 @@ folder-file | home-file)
   ;;
 folder-readonly)
   # Nothing in the way, the folder just cannot be made: said once with the cause, then play goes on.
-  export XDG_DATA_HOME=/sys/zo-shell-x
+  # The data home's folder has no write bits, and root's right to write past them is dropped.
+  mkdir -m 555 "$work/read-only"
+  export XDG_DATA_HOME=$work/read-only/data
+  ((EUID != 0)) || launcher=(setpriv --bounding-set=-dac_override)
   start_probe -windowed -answer-alerts -quit-frame 5
   finish wait
   expect_eq "$status" 0 "exit status"
-  # The cause is the system's own words, which differ with how /sys is mounted.
   alerts=$(grep '^alert' "$work/out")
-  expect_eq "$(wc -l <<<"$alerts")" 1 "dialogs"
-  [[ $alerts == "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": "?*". The game plays without saving." ]] ||
-    fail "the one dialog: $alerts"
+  expect_eq "$alerts" \
+    "alert Saving is off|Cannot create the folder for saved games \"$XDG_DATA_HOME/Zarmo/Plumora Kez Zoziv Version\": Permission denied. The game plays without saving." \
+    "the one dialog"
   expect_eq "$(grep -F "${XDG_DATA_HOME:-$HOME}" "$work/err")" "${alerts#alert Saving is off|}" "the one line on standard error"
   [[ ! -e $XDG_DATA_HOME ]] || fail "$XDG_DATA_HOME was made"
   grep -qx 'frame 5 frame' "$work/out" || fail "no fifth frame"
@@ -283,7 +293,7 @@ small-window)
   ;;
 small-alert)
   # Run on an 800x600 screen: a long text wraps, and the box with its button and text lies whole on it.
-  export XDG_DATA_HOME=/sys/zo-shell-x/a-rather-long-folder-name/that-holds/the-saved-games/of-every-player
+  data_home_below_a_file /a-rather-long-folder-name/that-holds/the-saved-games/of-every-player
   start_probe -windowed
   wait_for_box "Saving is off"
   expect_whole_on_screen "$box" "alert"
@@ -305,7 +315,7 @@ small-alert)
 alert-at-start | alert-in-frame)
   # An alert before the window shows, and one over the window: centred across the screen either way.
   if [[ $case_name == alert-at-start ]]; then
-    export XDG_DATA_HOME=/sys/zo-shell-x
+    data_home_below_a_file /zo-shell-x
     start_probe -windowed
     wait_for_box "Saving is off"
   else
@@ -334,7 +344,7 @@ alert-sigterm-saving | alert-sigterm-error | alert-sigkill-saving)
     start_probe -windowed -throw-frame 3
     title="Error!"
   else
-    export XDG_DATA_HOME=/sys/zo-shell-x
+    data_home_below_a_file /zo-shell-x
     start_probe -windowed
     title="Saving is off"
   fi

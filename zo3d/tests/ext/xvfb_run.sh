@@ -22,8 +22,8 @@ work=$(mktemp -d)
 xvfb=
 openbox=
 cleanup() {
-  [[ -z $openbox ]] || { kill "$openbox" 2>/dev/null; wait "$openbox" 2>/dev/null || true; }
-  # COMMAND may have ended the server already.
+  # COMMAND may have ended the window manager or the server already.
+  [[ -z $openbox ]] || { kill "$openbox" 2>/dev/null || true; wait "$openbox" 2>/dev/null || true; }
   [[ -z $xvfb ]] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }
@@ -43,7 +43,8 @@ export DISPLAY=:$(head -n 1 "$work/display") XVFB_PID=$xvfb
 export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 
 if ((wm)); then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # Its own log goes to the cache folder: this run's, not the user's.
+  XDG_CACHE_HOME=$work/cache openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox=$!
   # The window manager is up once it lists window activation among what it
   # supports; a loaded machine may take a while.

@@ -3,6 +3,7 @@
 // small particle system for any name. io::IOException (and its
 // io::DataCorruptedException) is the only failure that may escape; a loaded
 // scene is copied, animated and measured.
+#include "../../../zo-core/tests/TempFolder.h"
 #include "FakeContext.h"
 #include "MemoryResourceManager.h"
 #include "ParticleTestUtil.h"
@@ -10,14 +11,14 @@
 #include <hgr/Scene.h>
 #include <io/IOException.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_scene_file-" + std::to_string(getpid()) + ".hgr";
+    // Each input is read from a file of the run's own folder, which goes at the run's end.
+    static const TempFolder folder;
+    static const std::string path = folder.path("input.hgr");
     static const lang::Ptr<particletest::Description> particles =
         particletest::describe(particletest::still());
     FILE* file = std::fopen(path.c_str(), "wb");
