@@ -6,7 +6,8 @@
 # (or, when it never reached the server, that the video cannot start); after SIGHUP it ends by
 # itself with 0 and says nothing. The saved settings it found are whole, saved again, or as they were.
 # MOMENT, in the order the game reaches them: connected (SDL's first connection), connections (its
-# second), gl (the GL library loads), driver (Mesa's driver loads), window (the hidden window is made).
+# second), gl (the GL library loads), driver (Mesa's driver loads), window (the hidden window is made),
+# shown (the window is mapped, before the first frame has drawn into it).
 # usage: game_start_end.sh HOW MOMENT RUNS GAME ZO_CRYPT
 set -euo pipefail
 how=$1 moment=$2 runs=$3 game=$4 zo_crypt=$5
@@ -45,6 +46,7 @@ reached() {
   gl) maps libGLX_mesa ;;
   driver) maps '_dri\.so' ;;
   window) (xwininfo -root -tree || true) 2>/dev/null | grep -qF '"Plumora Kez Zoziv"' ;;
+  shown) xwininfo -name 'Plumora Kez Zoziv' 2>/dev/null | grep -q IsViewable ;;
   *) fail "unknown moment" ;;
   esac
 }

@@ -9,9 +9,11 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xext.h>
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -26,6 +28,10 @@ std::atomic<bool> s_lost{false};
 // The game's pid, as the alert's helper inherits it.
 std::atomic<pid_t> s_pid{0};
 std::atomic<XErrorHandler> s_errorHandler{nullptr};
+std::atomic<XextErrorHandler> s_extensionHandler{nullptr};
+// Set once a lost connection gave no answer to a question about an extension (XCB does not tell
+// Xlib's handlers).
+std::atomic<bool> s_unanswered{false};
 
 // Xlib's default ends the process from whichever thread met the loss, inside Xlib, while another
 // may wait for the display there: exit handlers that join that thread wait for ever.
@@ -61,6 +67,18 @@ int onProtocolError(Display* display, XErrorEvent* error) {
     return s_lost ? 0 : s_errorHandler.load()(display, error);
 }
 
+// The X extension library says on standard error that an extension is missing, also when it is
+// only that the lost connection gave no answer: the loss is said once, above.
+int onMissingExtension(Display* display, const char* name, const char* reason) {
+    if (s_lost || s_unanswered)
+        return 0;
+    if (const XextErrorHandler previous = s_extensionHandler)
+        return previous(display, name, reason);
+    // The library's own message: its default handler is not handed out.
+    std::fprintf(stderr, "Xlib:  extension \"%s\" %s on display \"%s\".\n", name, reason, DisplayString(display));
+    return 0;
+}
+
 // Every connection from its first request on (Xlib's own while it opens included): SDL opens two
 // while it starts, before any window, and its alert's helper one of its own.
 void guardOpening() {
@@ -69,6 +87,7 @@ void guardOpening() {
         XSetIOErrorHandler(&onConnectionError);
         // Under the handler SDL puts over it, which calls it.
         s_errorHandler = XSetErrorHandler(&onProtocolError);
+        s_extensionHandler = XSetExtensionErrorHandler(&onMissingExtension);
     }
 }
 
@@ -164,7 +183,9 @@ extern "C" xcb_query_extension_reply_t* xcb_query_extension_reply(xcb_connection
                                                                   xcb_generic_error_t** error) {
     static const auto xcb = libraryCall<decltype(&xcb_query_extension_reply)>("xcb_query_extension_reply");
     xcb_query_extension_reply_t* reply = xcb(connection, cookie, error);
-    if (!reply && xcb_connection_has_error(connection))
+    if (!reply && xcb_connection_has_error(connection)) {
+        sys::s_unanswered = true;
         reply = static_cast<xcb_query_extension_reply_t*>(std::calloc(1, sizeof *reply));
+    }
     return reply;
 }
