@@ -42,9 +42,10 @@ endfunction()
 # timeout of the whole program. LEAVE_OUT names the cases that only a CTest test
 # of their own runs (on a display of their own, say). ALONE names cases that
 # each need a process of their own (OpenAL Soft reads its configuration once per
-# process): each is a CTest test named after the case, with the program's
-# labels, environment and timeout. SCRIPT_COVERAGE makes the program log the
-# script functions it calls for the test ScriptApiCoverage, which runs after it.
+# process) or the whole timeout for themselves: each is a CTest test named after
+# the case, with the program's labels, environment and timeout. SCRIPT_COVERAGE
+# makes the program log the script functions it calls for the test
+# ScriptApiCoverage, which runs after it.
 # Every test of a folder that registers one fails when a case is skipped.
 function(zo_add_test name)
   cmake_parse_arguments(ARG "SCRIPT_COVERAGE" "TIMEOUT;LEAVE_OUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;ALONE" ${ARGN})

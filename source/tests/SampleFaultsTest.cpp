@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -21,6 +21,19 @@
 #include <unistd.h>
 
 namespace {
+
+/** The bytes this process has read through system calls so far (rchar in /proc/self/io). */
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:")
+            return value;
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
 
 class SampleFaults : public ::testing::Test {
 protected:
@@ -297,6 +310,9 @@ TEST_F(SampleFaults, AHugeDataFileIsRefusedAtOnceNamingIt) {
         {"localization/TEXTS_BASIC.zo3d", ""},
         {"audio/launch.wav", ""},
     };
+    long long dataBytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.path("data")))
+        dataBytes += entry.is_regular_file() ? entry.file_size() : 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         world.reset();
@@ -304,12 +320,13 @@ TEST_F(SampleFaults, AHugeDataFileIsRefusedAtOnceNamingIt) {
         const std::string file = copy.path(std::string("data/") + c.name);
         const std::string shipped = TempFolder::read(file);
         ASSERT_EQ(0, truncate(file.c_str(), 3LL << 30));
-        const auto start = std::chrono::steady_clock::now();
+        const long long before = bytesReadSoFar();
         const std::string message = failure();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const long long read = bytesReadSoFar() - before;
         copy.write(std::string("data/") + c.name, shipped);
-        // Reading the file whole took many seconds and gigabytes; refusing it takes none.
-        EXPECT_LT(took.count(), 20.0) << message;
+        // Reading the file whole read gigabytes; refusing it, the start reads the rest of the data and
+        // little more.
+        EXPECT_LT(read, 2 * dataBytes) << message;
         EXPECT_EQ(0u, message.find(c.before)) << message;
         // A long path, as a deep working folder makes it, is shown by its end.
         const std::string shown = file.size() > 128 ? "... " + file.substr(file.size() - 124) : file;

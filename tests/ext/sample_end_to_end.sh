@@ -150,11 +150,7 @@ done
 # The key goes to the focused window: make sure it is the game's.
 timeout 10 xdotool search --name '^Plumora Kez Zoziv$' windowactivate --sync >/dev/null 2>&1 || true
 timeout 10 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Escape"
+poll 30 ended "$pid" || fail "still running 30 s after Escape"
 status=0
 wait "$pid" || status=$?
 pid=

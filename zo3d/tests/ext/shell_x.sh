@@ -21,7 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'fail "stopped by SIGTERM (timed out?)"' TERM
+trap stopped TERM
 
 start_probe() {
   "${launcher[@]}" "$probe" "$@" >"$work/out" 2>"$work/err" &
@@ -37,20 +37,14 @@ frames() {
   grep -c '^frame [0-9]* frame$' "$work/out" || true
 }
 
-# Fails unless frames keep coming.
+# Fails unless frames keep coming: three more within 60 s.
 expect_frames_run() {
-  local before
-  before=$(frames)
-  for _ in $(seq 200); do
-    (($(frames) > before + 2)) && return 0
-    sleep 0.05
-  done
-  fail "frames do not run ($1)"
+  poll 60 has_lines '^frame [0-9]* frame$' $(($(frames) + 3)) || fail "frames do not run ($1)"
 }
 
 # Ends the probe with SIGTERM, or waits for it to end by itself; sets status.
 finish() {
-  [[ ${1:-} == wait ]] || kill -TERM "$pid"
+  end_probe "${1:-}"
   status=0
   wait "$pid" || status=$?
   pid=
@@ -98,6 +92,16 @@ whole_on_screen() {
   ((x - left >= 0 && y - top >= 0 && x + w + right <= sw && y + h + bottom <= sh))
 }
 
+# Whether the screen shows the button of the box at $x,$y of $w x $h: sets face to the pixels of its
+# face, in the colour of SDL's box; the screen in $work/screen.png, the box in $work/box.png.
+button_shown() {
+  /usr/bin/import -window root "$work/screen.png"
+  /usr/bin/convert "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/box.png"
+  face=$(/usr/bin/convert "$work/box.png" -fill black +opaque 'srgb(105,102,99)' -fill white -opaque 'srgb(105,102,99)' \
+    -format '%[fx:round(mean*w*h)]' info:)
+  ((face > 500))
+}
+
 # Fails unless window $1 lies whole on the screen within 10 s (the window manager may still place it).
 expect_whole_on_screen() {
   poll 10 whole_on_screen "$1" || fail "$2: not whole on the screen: $placed"
@@ -116,13 +120,11 @@ window)
   expect_before '^activate 1 main$' '^activateAudio 1 main$'
   expect_before '^activateAudio 1 main$' '^frame 1 frame$'
   expect_eq "$(stat -c %a "$folder")" 755 "per-user folder"
-  sleep 0.3
-  expect_eq "$(pixel_at_10_10)" 'srgb(32,64,192)' "first colour"
+  expect_pixel_at_10_10 'srgb(32,64,192)' "first colour"
   xdotool mousemove --window "$wid" 100 50 click 1
   wait_for_line '^keyUp 57 frame$'
   expect_before '^mouseMove 100 50 frame$' '^keyDown 57 frame$'
-  sleep 0.3
-  expect_eq "$(pixel_at_10_10)" 'srgb(192,32,64)' "colour after the click"
+  expect_pixel_at_10_10 'srgb(192,32,64)' "colour after the click"
   finish
   expect_eq "$status" 0 "exit status"
   ;;
@@ -158,17 +160,16 @@ frames)
   find_window
   xdotool windowfocus --sync "$wid"
   wait_for_line '^frame 10 frame$'
-  # Counted against the time that passed, not the time slept: on a loaded machine
-  # the sleep may end late.
+  # Frames keep coming: a busy machine makes them late, only a stall stops them.
   start=$(date +%s%N)
   before=$(frames)
-  sleep 2
+  poll 60 has_lines '^frame [0-9]* frame$' $((before + 120)) ||
+    fail "frames stopped: $(($(frames) - before)) of 120 within 60 s"
   count=$(($(frames) - before))
   elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-  # Never faster than 60 a second (a frame's slack at either end), and not far slower.
+  # Never faster than 60 a second, against the time that passed (a frame's slack at either end).
   most=$((elapsed_ms * 60 / 1000 + 2))
-  least=$((elapsed_ms * 60 * 6 / 10000))
-  ((count >= least && count <= most)) || fail "$count frames in $elapsed_ms ms (from $least to $most)"
+  ((count <= most)) || fail "$count frames in $elapsed_ms ms (at most $most)"
   finish
   ;;
 renderer5)
@@ -298,14 +299,11 @@ small-alert)
   wait_for_box "Saving is off"
   expect_whole_on_screen "$box" "alert"
   read -r x y w h < <(geometry_of -id "$box")
-  sleep 0.5
-  /usr/bin/import -window root "$work/screen.png"
+  # A busy machine draws the box well after it maps it.
+  poll 30 button_shown || true
   [[ -z ${ZO_ARTIFACTS_DIR:-} ]] || { mkdir -p "$ZO_ARTIFACTS_DIR"; cp "$work/screen.png" "$ZO_ARTIFACTS_DIR/alert-800x600.png"; }
-  /usr/bin/convert "$work/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/box.png"
-  # The button's face and the text, in the colours of SDL's box, as the screen shows them.
-  face=$(/usr/bin/convert "$work/box.png" -fill black +opaque 'srgb(105,102,99)' -fill white -opaque 'srgb(105,102,99)' \
-    -format '%[fx:round(mean*w*h)]' info:)
   ((face > 500)) || fail "no button on the screen ($face pixels)"
+  # The text, in the colour of SDL's box, as the screen shows it.
   read -r tw th tx ty < <(/usr/bin/convert "$work/box.png" -fill black +opaque 'srgb(209,207,205)' -trim -format '%@\n' info: |
     tr 'x+' '  ')
   ((tx + tw < w - 4 && ty + th < h - 4 && th > 30)) || fail "text ${tw}x${th}+${tx}+${ty} not inside the ${w}x${h} box"

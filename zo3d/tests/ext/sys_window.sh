@@ -14,7 +14,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'fail "stopped by SIGTERM (timed out?)"' TERM
+trap stopped TERM
 
 start_probe() {
   "$probe" window "$@" >"$work/out" 2>"$work/err" &
@@ -29,7 +29,7 @@ find_window() {
 
 # Ends the probe with SIGTERM, or waits for it to end by itself; returns its status.
 finish() {
-  [[ ${1:-} == wait ]] || kill -TERM "$pid"
+  end_probe "${1:-}"
   local status=0
   wait "$pid" || status=$?
   pid=
@@ -43,13 +43,11 @@ window)
   find_window
   expect_eq "$(size_of "$wid")" 1024x819 "80 % of 1280x1024"
   xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 800 by 600' || fail "no minimum size"
-  sleep 0.3
-  expect_eq "$(pixel_at_10_10)" 'srgb(255,0,0)' "frame-thread clear"
+  expect_pixel_at_10_10 'srgb(255,0,0)' "frame-thread clear"
   xdotool mousemove --window "$wid" 20 30 click 1
   wait_for_line '^mouse up 20 30$'
   grep -q '^mouse down 20 30$' "$work/out" || fail "no mouse down"
-  sleep 0.3
-  expect_eq "$(pixel_at_10_10)" 'srgb(0,255,0)' "clear after the click"
+  expect_pixel_at_10_10 'srgb(0,255,0)' "clear after the click"
   grep '^gl ' "$work/out" | grep -q 'Compatibility' || fail "no compatibility context"
   finish
   ;;

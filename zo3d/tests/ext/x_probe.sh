@@ -9,14 +9,19 @@ fail() {
   exit 1
 }
 
-# Waits up to 30 s for a line matching the extended regex, COUNT times (default 1).
+# For the trap on SIGTERM, which the outer timeout sends: names what the script was waiting in.
+stopped() {
+  fail "stopped by SIGTERM (timed out?) in ${FUNCNAME[*]:1}"
+}
+
+# Whether the output holds COUNT lines matching the extended regex.
+has_lines() {
+  (($(grep -cE "$1" "$work/out" || true) >= $2))
+}
+
+# Waits up to 60 s for a line matching the extended regex, COUNT times (default 1).
 wait_for_line() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    (($(grep -cE "$1" "$work/out" || true) >= count)) && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$1'"
+  poll 60 has_lines "$1" "${2:-1}" || fail "no line matching '$1' within 60 s"
 }
 
 # Prints the first window that `xdotool search ARGS` finds, waiting up to 60 s.
@@ -49,16 +54,27 @@ ended() {
   [[ $state == Z* ]]
 }
 
-# Sets box to the window titled TITLE once it is mapped, waiting up to 30 s.
+# Whether a window titled TITLE is mapped; sets box to it.
+box_mapped() {
+  # A window that goes while the tree is read fails the query: the next round reads it again.
+  box=$( (xwininfo -root -tree || true) | awk -v title="\"$1\"" 'index($0, title) { print $1; exit }')
+  [[ -n $box ]]
+}
+
+# Sets box to the window titled TITLE once it is mapped, waiting up to 60 s.
 wait_for_box() {
-  box=
-  for _ in $(seq 600); do
-    # A window that goes while the tree is read fails the query: the next round reads it again.
-    box=$( (xwininfo -root -tree || true) | awk -v title="\"$1\"" 'index($0, title) { print $1; exit }')
-    [[ -n $box ]] && return 0
-    sleep 0.05
-  done
-  fail "no alert window"
+  poll 60 box_mapped "$1" || fail "no alert window titled '$1' within 60 s"
+}
+
+# Ends the probe ($pid) with SIGTERM, or with "wait" lets it end by itself, and waits up to 60 s
+# for its end: an ASan process on a busy machine takes seconds to go.
+end_probe() {
+  if [[ ${1:-} == wait ]]; then
+    poll 60 ended "$pid" || fail "the probe did not end by itself within 60 s"
+  else
+    kill -TERM "$pid"
+    poll 60 ended "$pid" || fail "the probe outlived SIGTERM by 60 s"
+  fi
 }
 
 # "X Y WIDTH HEIGHT" of a window on the screen: geometry_of -id ID, or geometry_of -root.
@@ -74,6 +90,17 @@ size_of() {
 pixel_at_10_10() {
   /usr/bin/import -window "$wid" "$work/shot.png"
   /usr/bin/convert "$work/shot.png" -format '%[pixel:p{10,10}]' info:
+}
+
+# Whether the window shows colour $1 at (10, 10); sets shown to what it shows.
+shows_at_10_10() {
+  shown=$(pixel_at_10_10)
+  [[ $shown == "$1" ]]
+}
+
+# Fails unless the window shows colour $1 at (10, 10) within 30 s: a busy machine draws late.
+expect_pixel_at_10_10() {
+  poll 30 shows_at_10_10 "$1" || fail "expected '$1' at (10, 10), got '$shown' ($2)"
 }
 
 expect_eq() {

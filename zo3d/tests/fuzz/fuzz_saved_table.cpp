@@ -30,6 +30,11 @@
 
 namespace {
 
+// The reader's own time bound is held by its tests: here a text gets the processor time the
+// fuzzer's interpreter gives it, so that an input that runs out of time costs a second in all,
+// far from the per-input timeout on a busy machine.
+const int READ_MILLIS = static_cast<int>(luafuzz::PROCESSOR_TIME_PER_INPUT * 1000 / CLOCKS_PER_SEC);
+
 lua::LuaState& fuzzState() {
     static lua::LuaState* state = [] {
         lua::LuaState* s = new lua::LuaState;
@@ -71,7 +76,7 @@ void readBytes(lua::LuaState& state, const std::string& text) {
     luafuzz::resetBudget();
     lua::LuaTable data(&state);
     data.setNumber("kept", 1.0f);
-    lua::SavedTableReader reader;
+    lua::SavedTableReader reader(nullptr, READ_MILLIS);
     const bool read = reader.read(text.data(), text.size(), "fuzzed", data);
     if (reader.peakMemory() > lua::SavedTableReader::MAX_MEMORY)
         fail("the reader passed its memory cap", text);
@@ -198,6 +203,13 @@ void roundTrip(lua::LuaState& state, FuzzedDataProvider& in) {
 }
 
 } // namespace
+
+// The interpreter is made before the first input: an input that made it would end holding more
+// allocations than it freed, and libFuzzer runs such an input again to look for a leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzState();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
