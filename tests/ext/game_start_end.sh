@@ -7,7 +7,8 @@
 # itself with 0 and says nothing. The saved settings it found are whole, saved again, or as they were.
 # MOMENT, in the order the game reaches them: connected (SDL's first connection), connections (its
 # second), gl (the GL library loads), driver (Mesa's driver loads), window (the hidden window is made),
-# shown (the window is mapped, before the first frame has drawn into it).
+# shown (the window is mapped, before the first frame has drawn into it), focus (the shown window takes
+# the focus back from the root window as the server ends: SDL then asks for the keyboard's state).
 # usage: game_start_end.sh HOW MOMENT RUNS GAME ZO_CRYPT
 set -euo pipefail
 how=$1 moment=$2 runs=$3 game=$4 zo_crypt=$5
@@ -46,13 +47,17 @@ reached() {
   gl) maps libGLX_mesa ;;
   driver) maps '_dri\.so' ;;
   window) (xwininfo -root -tree || true) 2>/dev/null | grep -qF '"Plumora Kez Zoziv"' ;;
-  shown) xwininfo -name 'Plumora Kez Zoziv' 2>/dev/null | grep -q IsViewable ;;
+  shown | focus) xwininfo -name 'Plumora Kez Zoziv' 2>/dev/null | grep -q IsViewable ;;
   *) fail "unknown moment" ;;
   esac
 }
 
 start_game "$game"
 poll 60 reached || fail "the game never reached the moment"
+if [[ $moment == focus ]]; then
+  xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
+  xdotool windowfocus "$(search_window --name '^Plumora Kez Zoziv$')"
+fi
 case $how in
 display) kill -KILL "$XVFB_PID" ;;
 hup) kill -HUP "$pid" ;;

@@ -9,12 +9,14 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/Xext.h>
 #include <xcb/xcb.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -173,6 +175,22 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
         *width = *height = *border = *depth = 0;
     }
     return status;
+}
+
+// SDL reads the modifier keys' map each time its window takes the focus, and the focus may come just
+// before the display goes: Xlib's own call then reads a reply that never came (what its stack held
+// decides between no map, which SDL does not look for, and an abort inside Xlib). Asked through XCB,
+// which says when no reply came, a lost connection gives an empty map: no key is a modifier.
+extern "C" XModifierKeymap* XGetModifierMapping(Display* display) {
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    const int perModifier = reply ? reply->keycodes_per_modifier : 0;
+    XModifierKeymap* map = XNewModifiermap(perModifier);
+    if (map && perModifier > 0)
+        std::memcpy(map->modifiermap, xcb_get_modifier_mapping_keycodes(reply), 8 * perModifier);
+    std::free(reply);
+    return map;
 }
 
 // Mesa's GLX asks whether the server shares memory as it loads and reads the reply without looking
