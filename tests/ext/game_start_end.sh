@@ -70,7 +70,12 @@ pid=
 
 said=$(cat "$work/err")
 case $how-$status in
-display-0) [[ $said =~ ^Lost\ the\ display\ :[0-9]+:\ ending$ ]] || fail "not one line about the lost display" ;;
+display-0)
+  # Xlib itself may add that a request made by another thread as the loss was met no longer fits its
+  # closed buffer (it makes no such request): its own word on the same loss.
+  said=$(grep -vxE 'Xlib: request [0-9]+ length [0-9]+ would exceed buffer size\.' <<<"$said" || true)
+  [[ $said =~ ^Lost\ the\ display\ :[0-9]+:\ ending$ ]] || fail "not one line about the lost display"
+  ;;
 display-1)
   [[ $said =~ ^Lost\ the\ display\ :[0-9]+\ before\ the\ game\ could\ start$ ||
     $said == 'ALERT: Error while initializing: Cannot start the video: x11 not available' ]] ||
