@@ -2,6 +2,7 @@
 # The string hash against Java's String.hashCode, which it equals for ASCII keys.
 set -euo pipefail
 probe=$1
+here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -57,16 +58,8 @@ SPRITE_BIRD_RED_1
 SPRITE_PIG_KING_HELMET_DAMAGED_3
 KEYS
 
-# Keys hold no '"' or '\', so they go into Java literals as they are.
-while IFS= read -r key; do
-    printf 'System.out.println("%s".hashCode());\n' "$key"
-done < "$work/keys.txt" > "$work/hash.jsh"
-echo /exit >> "$work/hash.jsh"
-
-# Neither its virtual machine nor the one it runs the snippets in keeps performance data: it goes to
-# /tmp/hsperfdata_$USER, whatever TMPDIR says.
-jshell -q -J-Djava.util.prefs.userRoot="$work" -J-XX:-UsePerfData -R-XX:-UsePerfData "$work/hash.jsh" 2>/dev/null |
-  tr -d '\r' > "$work/java.txt"
+# The virtual machine keeps no performance data: it goes to /tmp/hsperfdata_$USER, whatever TMPDIR says.
+java -XX:-UsePerfData "$here/HashPeer.java" < "$work/keys.txt" > "$work/java.txt"
 "$probe" hash < "$work/keys.txt" > "$work/ours.txt"
 test "$(wc -l < "$work/ours.txt")" -eq "$(wc -l < "$work/keys.txt")"
 diff "$work/java.txt" "$work/ours.txt"
