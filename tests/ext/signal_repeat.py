@@ -15,10 +15,11 @@ pid = int(sys.argv[1])
 
 def status_lines():
     """The lines of PID's status, none once it has ended."""
+    # The shell that started PID reaps it as soon as it ends, even between the open and the read.
     try:
         with open(f"/proc/{pid}/status") as status:
             lines = status.read().splitlines()
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
         return []
     return [] if "State:\tZ (zombie)" in lines else lines
 
