@@ -29,8 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb may take several seconds to start on a loaded machine.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb may take several seconds to start on a loaded machine. It listens on the abstract socket
+# alone, which X clients try first: a server that a test kills leaves no socket file in /tmp.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -nolisten unix -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 600); do
   [[ -s $work/display ]] && break
